@@ -1,0 +1,455 @@
+#include "engine/store/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace ft {
+namespace {
+
+// Marks a file as one of our stores ("FTKV"), so that a foreign database is never taken for one.
+constexpr int32_t kApplicationId = 0x46544b56;
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 5000;
+
+// The `type` column.
+enum ValueType : int { kInt = 1, kFloat = 2, kString = 3 };
+
+constexpr const char* kCreateSchema =
+    "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+    "PRAGMA application_id = 1179929430;"  // kApplicationId
+    "PRAGMA user_version = 1;";            // kSchemaVersion
+static_assert(kApplicationId == 1179929430 && kSchemaVersion == 1, "keep kCreateSchema in step");
+
+struct DbCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+
+// Why a file could not be used as a store.
+struct OpenFailure {
+  // The file itself is broken or not ours (it is moved aside), or it could not be used for
+  // another reason (in use, disk full, I/O error) and is left alone.
+  bool fileAtFault;
+  std::string reason;
+};
+
+OpenFailure failureFrom(sqlite3* db, int rc, std::string_view during) {
+  switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_ERROR:
+      return {true, fmt::format("{} ({})", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), during)};
+    default:
+      return {false, fmt::format("{} ({})", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), during)};
+  }
+}
+
+// Runs constant SQL (never built from input) and returns the rows of its first column.
+int query(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (rows) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      rows->emplace_back(text ? text : "");
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Resets a cached statement when a call is done with it; SQLITE_STATIC bindings are cleared too.
+struct ResetOnExit {
+  sqlite3_stmt* stmt;
+  ~ResetOnExit() {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+  }
+};
+
+// Binds text without a copy (the statement is reset before the text goes away). An empty view may
+// have no data pointer, which SQLite would take for NULL.
+void bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  sqlite3_bind_text64(stmt, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+std::string utcStamp() {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
+  return text;
+}
+
+// Moves `file` and its -wal/-shm/-journal companions to `<file>.corrupt-<UTC time>`, never over an
+// earlier one. Returns the new name of `file`, or the error.
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file, std::string* error) {
+  namespace fs = std::filesystem;
+  const std::string base = file.string() + ".corrupt-" + utcStamp();
+  fs::path target = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) target = base + "-" + std::to_string(n);
+  fs::rename(file, target, ec);
+  if (ec) {
+    *error = fmt::format("could not move it aside to {}: {}", target.string(), ec.message());
+    return std::nullopt;
+  }
+  // A companion left behind would be read into the fresh store, so failing to move one is an error.
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    fs::path from = file.string() + suffix;
+    if (!fs::exists(fs::symlink_status(from, ec))) continue;
+    fs::rename(from, target.string() + suffix, ec);
+    if (ec) {
+      *error = fmt::format("moved it to {} but could not move {}: {}", target.string(), from.string(),
+                           ec.message());
+      return std::nullopt;
+    }
+  }
+  return target;
+}
+
+}  // namespace
+
+struct SqliteStore::Statements {
+  sqlite3_stmt* get = nullptr;
+  sqlite3_stmt* put = nullptr;
+  sqlite3_stmt* has = nullptr;
+  sqlite3_stmt* erase = nullptr;
+  sqlite3_stmt* eraseAll = nullptr;
+
+  ~Statements() {
+    for (sqlite3_stmt* stmt : {get, put, has, erase, eraseAll}) sqlite3_finalize(stmt);
+  }
+};
+
+namespace {
+
+struct Connection {
+  DbPtr db;
+  std::unique_ptr<SqliteStore::Statements> stmts;
+  std::optional<OpenFailure> failure;
+};
+
+// What validateSchema() found.
+enum class Schema { Ours, Empty };
+
+// Checks, reading only, that `db` holds our table and nothing foreign, or nothing at all.
+std::variant<Schema, OpenFailure> validateSchema(sqlite3* db) {
+  std::vector<std::string> objects, appId, version;
+  int rc = query(db, "SELECT type || ' ' || name FROM sqlite_schema ORDER BY name", &objects);
+  if (rc == SQLITE_OK) rc = query(db, "PRAGMA application_id", &appId);
+  if (rc == SQLITE_OK) rc = query(db, "PRAGMA user_version", &version);
+  if (rc != SQLITE_OK) return failureFrom(db, rc, "reading the schema");
+  const auto one = [](const auto& value) { return std::vector<std::string>{fmt::format("{}", value)}; };
+  if (objects.empty() && appId == one(0) && version == one(0)) return Schema::Empty;
+
+  const auto list = [](const std::vector<std::string>& rows) {
+    std::string text;
+    for (const std::string& row : rows) text += (text.empty() ? "" : ", ") + row;
+    return text.empty() ? std::string("none") : text;
+  };
+  if (appId != one(kApplicationId)) {
+    return OpenFailure{true, fmt::format("not a Fieldtown store (application id {}, objects: {})", list(appId),
+                                         list(objects))};
+  }
+  if (version != one(kSchemaVersion)) {
+    return OpenFailure{true, fmt::format("store schema version {}, this game reads version {}", list(version),
+                                         kSchemaVersion)};
+  }
+  std::vector<std::string> columns;
+  rc = query(db, "SELECT name || ':' || type || ':' || pk FROM pragma_table_info('kv')", &columns);
+  if (rc != SQLITE_OK) return failureFrom(db, rc, "reading the table layout");
+  const std::vector<std::string> expected{"key:TEXT:1", "type:INTEGER:0", "value::0"};
+  if (columns != expected || objects != std::vector<std::string>{"table kv"}) {
+    return OpenFailure{
+        true, fmt::format("unexpected schema (objects: {}; kv columns: {})", list(objects), list(columns))};
+  }
+  return Schema::Ours;
+}
+
+// Creates our table in an empty database, holding the write lock so that two games starting at
+// once do not both create it.
+std::optional<OpenFailure> createSchema(sqlite3* db) {
+  if (int rc = query(db, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return failureFrom(db, rc, "locking it");
+  auto found = validateSchema(db);
+  if (const Schema* schema = std::get_if<Schema>(&found); schema && *schema == Schema::Empty) {
+    int rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = query(db, "COMMIT");
+    if (rc == SQLITE_OK) return std::nullopt;
+    OpenFailure failure = failureFrom(db, rc, "creating the table");
+    failure.fileAtFault = false;  // an empty database is never moved aside
+    query(db, "ROLLBACK");
+    return failure;
+  }
+  query(db, "ROLLBACK");
+  if (const OpenFailure* failure = std::get_if<OpenFailure>(&found)) return *failure;
+  return std::nullopt;  // another game created it meanwhile
+}
+
+std::optional<OpenFailure> prepareStatements(sqlite3* db, SqliteStore::Statements& s) {
+  struct Entry {
+    sqlite3_stmt** stmt;
+    const char* sql;
+  };
+  // Keys and values are only ever bound as parameters.
+  const Entry entries[] = {
+      {&s.get, "SELECT type, value FROM kv WHERE key = ?1"},
+      {&s.put, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)"},
+      {&s.has, "SELECT 1 FROM kv WHERE key = ?1"},
+      {&s.erase, "DELETE FROM kv WHERE key = ?1"},
+      {&s.eraseAll, "DELETE FROM kv"},
+  };
+  for (const Entry& e : entries) {
+    int rc = sqlite3_prepare_v3(db, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.stmt, nullptr);
+    if (rc != SQLITE_OK) return failureFrom(db, rc, "preparing statements");
+  }
+  return std::nullopt;
+}
+
+// Opens `file` (or memory when `file` is empty) and makes it ready for use.
+Connection connect(const std::filesystem::path& file, SqliteStore::Sync sync) {
+  Connection c;
+  const bool memory = file.empty();
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(memory ? ":memory:" : file.c_str(), &raw,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  c.db.reset(raw);
+  if (rc != SQLITE_OK) {
+    if (!raw) throw std::bad_alloc();
+    c.failure = failureFrom(raw, rc, "opening it");
+    return c;
+  }
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+
+  // Everything is checked, reading only, before anything is written to the file.
+  if (!memory && sqlite3_db_readonly(raw, "main") == 1) {
+    c.failure = OpenFailure{true, "it can only be opened read-only"};
+    return c;
+  }
+  if (!memory) {
+    std::vector<std::string> problems;
+    rc = query(raw, "PRAGMA integrity_check(3)", &problems);
+    if (rc != SQLITE_OK) {
+      c.failure = failureFrom(raw, rc, "checking its integrity");
+      return c;
+    }
+    if (problems != std::vector<std::string>{"ok"}) {
+      std::string text;
+      for (const std::string& p : problems) text += (text.empty() ? "" : "; ") + p;
+      c.failure = OpenFailure{true, "integrity check failed: " + text};
+      return c;
+    }
+  }
+  auto schema = validateSchema(raw);
+  if (OpenFailure* failure = std::get_if<OpenFailure>(&schema)) {
+    c.failure = std::move(*failure);
+    return c;
+  }
+  if (!memory) {
+    std::vector<std::string> mode;
+    rc = query(raw, "PRAGMA journal_mode = WAL", &mode);
+    if (rc != SQLITE_OK) {
+      c.failure = failureFrom(raw, rc, "switching to WAL journal mode");
+      return c;
+    }
+    if (mode != std::vector<std::string>{"wal"}) {
+      c.failure = OpenFailure{false, fmt::format("WAL journal mode is not available here (journal mode: {})",
+                                                 mode.empty() ? "none" : mode.front())};
+      return c;
+    }
+    rc = query(raw, sync == SqliteStore::Sync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
+    if (rc != SQLITE_OK) {
+      c.failure = failureFrom(raw, rc, "setting synchronous");
+      return c;
+    }
+  }
+  if (std::get<Schema>(schema) == Schema::Empty && (c.failure = createSchema(raw))) return c;
+  c.stmts = std::make_unique<SqliteStore::Statements>();
+  c.failure = prepareStatements(raw, *c.stmts);
+  return c;
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(sqlite3* db, std::filesystem::path file, std::unique_ptr<Statements> statements)
+    : db_(db),
+      file_(std::move(file)),
+      name_(file_.empty() ? std::string("(in memory)") : file_.string()),
+      stmts_(std::move(statements)) {}
+
+SqliteStore::~SqliteStore() {
+  stmts_.reset();
+  sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::openInMemory() {
+  Connection c = connect({}, Sync::Full);
+  // Only running out of memory can make this fail.
+  if (c.failure) throw std::bad_alloc();
+  return std::unique_ptr<SqliteStore>(new SqliteStore(c.db.release(), {}, std::move(c.stmts)));
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file, Sync sync) {
+  namespace fs = std::filesystem;
+  const std::string name = file.string();
+  constexpr const char* kInMemory = "keeping the store in memory for this run; nothing will be saved";
+  auto make = [&](Connection& c) {
+    return std::unique_ptr<SqliteStore>(new SqliteStore(c.db.release(), file, std::move(c.stmts)));
+  };
+
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  if (ec) {
+    log::error("store {}: cannot create the folder {}: {}; {}", name, file.parent_path().string(), ec.message(),
+               kInMemory);
+    return openInMemory();
+  }
+  const bool existed = fs::exists(fs::symlink_status(file, ec));
+
+  Connection c = connect(file, sync);
+  if (!c.failure) return make(c);
+  const OpenFailure first = *c.failure;
+  c.stmts.reset();  // closes the file before it is moved
+  c.db.reset();
+  if (!first.fileAtFault || !existed) {
+    log::error("store {}: cannot use it: {}; {}", name, first.reason, kInMemory);
+    return openInMemory();
+  }
+
+  std::string moveError;
+  std::optional<fs::path> moved = moveAside(file, &moveError);
+  if (!moved) {
+    log::error("store {}: {}; {}; {}", name, first.reason, moveError, kInMemory);
+    return openInMemory();
+  }
+  c = connect(file, sync);
+  if (c.failure) {
+    log::error("store {}: {}; moved it to {}, but a fresh store cannot be made either: {}; {}", name,
+               first.reason, moved->string(), c.failure->reason, kInMemory);
+    return openInMemory();
+  }
+  log::error("store {}: {}; moved it to {} and started a fresh store", name, first.reason, moved->string());
+  return make(c);
+}
+
+namespace {
+
+// Looks `key` up with the cached select; `onRow(type, stmt)` reads the value columns.
+template <class T, class OnRow>
+T lookUp(sqlite3* db, sqlite3_stmt* stmt, std::string_view key, T fallback, const std::string& where,
+         OnRow onRow) {
+  ResetOnExit reset{stmt};
+  bindText(stmt, 1, key);
+  int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) return onRow(sqlite3_column_int(stmt, 0), sqlite3_column_type(stmt, 1), fallback);
+  if (rc != SQLITE_DONE) log::error("store {}: could not read key '{}': {}", where, key, sqlite3_errmsg(db));
+  return fallback;
+}
+
+}  // namespace
+
+int32_t SqliteStore::getInt(std::string_view key, int32_t fallback) {
+  std::lock_guard lock(mutex_);
+  sqlite3_stmt* stmt = stmts_->get;
+  return lookUp(db_, stmt, key, fallback, name_, [stmt](int type, int column, int32_t fb) {
+    if (type != kInt || column != SQLITE_INTEGER) return fb;
+    sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return fb;
+    return static_cast<int32_t>(v);
+  });
+}
+
+float SqliteStore::getFloat(std::string_view key, float fallback) {
+  std::lock_guard lock(mutex_);
+  sqlite3_stmt* stmt = stmts_->get;
+  return lookUp(db_, stmt, key, fallback, name_, [stmt](int type, int column, float fb) {
+    if (type != kFloat) return fb;
+    // A float widened to double is exact, so narrowing it back gives the float that was stored.
+    if (column == SQLITE_FLOAT) return static_cast<float>(sqlite3_column_double(stmt, 1));
+    // SQLite stores NaN as NULL.
+    if (column == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
+    return fb;
+  });
+}
+
+std::string SqliteStore::getString(std::string_view key, std::string_view fallback) {
+  std::lock_guard lock(mutex_);
+  sqlite3_stmt* stmt = stmts_->get;
+  return lookUp(db_, stmt, key, std::string(fallback), name_, [stmt](int type, int column, std::string fb) {
+    if (type != kString || column != SQLITE_TEXT) return fb;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1)));
+  });
+}
+
+void SqliteStore::runWrite(sqlite3_stmt* stmt, std::string_view what, std::string_view key) {
+  ResetOnExit reset{stmt};
+  if (sqlite3_step(stmt) == SQLITE_DONE) return;
+  if (stmt == stmts_->eraseAll) {
+    log::error("store {}: could not {}: {}", name_, what, sqlite3_errmsg(db_));
+  } else {
+    log::error("store {}: could not {} '{}': {}", name_, what, key, sqlite3_errmsg(db_));
+  }
+}
+
+void SqliteStore::setInt(std::string_view key, int32_t value) {
+  std::lock_guard lock(mutex_);
+  sqlite3_stmt* stmt = stmts_->put;
+  bindText(stmt, 1, key);
+  sqlite3_bind_int(stmt, 2, kInt);
+  sqlite3_bind_int(stmt, 3, value);
+  runWrite(stmt, "save key", key);
+}
+
+void SqliteStore::setFloat(std::string_view key, float value) {
+  std::lock_guard lock(mutex_);
+  sqlite3_stmt* stmt = stmts_->put;
+  bindText(stmt, 1, key);
+  sqlite3_bind_int(stmt, 2, kFloat);
+  sqlite3_bind_double(stmt, 3, static_cast<double>(value));
+  runWrite(stmt, "save key", key);
+}
+
+void SqliteStore::setString(std::string_view key, std::string_view value) {
+  std::lock_guard lock(mutex_);
+  sqlite3_stmt* stmt = stmts_->put;
+  bindText(stmt, 1, key);
+  sqlite3_bind_int(stmt, 2, kString);
+  bindText(stmt, 3, value);
+  runWrite(stmt, "save key", key);
+}
+
+bool SqliteStore::hasKey(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  return lookUp(db_, stmts_->has, key, false, name_, [](int, int, bool) { return true; });
+}
+
+void SqliteStore::deleteKey(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  bindText(stmts_->erase, 1, key);
+  runWrite(stmts_->erase, "delete key", key);
+}
+
+void SqliteStore::deleteAll() {
+  std::lock_guard lock(mutex_);
+  runWrite(stmts_->eraseAll, "delete all keys", {});
+}
+
+}  // namespace ft

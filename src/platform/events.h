@@ -1,0 +1,44 @@
+// Event lists: calls wired in a scene file (target, method by name, optional argument) plus
+// listeners added in code. Buttons' click lists, trigger actions and tween end events use them.
+//
+// Scene form: [{"target": "/Canvas/Menu@mainMenu", "method": "PlayBtn", "arg": 2}, ...]
+// The target is an object path with an optional "@Type"; without a type, the first component of the
+// object that has the method is called. Targets and methods are resolved after the whole scene loaded;
+// one that does not resolve refuses the scene.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/reflect.h"
+
+namespace ft {
+
+class EventList {
+ public:
+  struct Call {
+    std::string targetPath;  // as written in the scene
+    std::string method;
+    Arg arg;
+    Ref<Component> target;   // resolved
+    const MethodDesc* resolved = nullptr;
+  };
+
+  // Runs the scene calls in order, then the code listeners. A call whose target was destroyed is
+  // skipped.
+  void invoke() const;
+  void addListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+  void removeAllListeners() { listeners_.clear(); }
+  const std::vector<Call>& calls() const { return calls_; }
+  std::vector<Call>& calls() { return calls_; }
+  std::size_t listenerCount() const { return listeners_.size(); }
+
+  static const TypeDesc& customType();
+
+ private:
+  std::vector<Call> calls_;
+  std::vector<std::function<void()>> listeners_;
+};
+
+}  // namespace ft

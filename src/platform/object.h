@@ -1,0 +1,345 @@
+// Objects, components and the transform hierarchy.
+//
+// A GameObject has a name, a tag, a layer (0..31), its own active flag and an ordered list of children.
+// Its first component is always its Transform. Components are owned by their object; objects are owned
+// by their parent or, for roots, by their scene. Everything is single-threaded: it runs on the main loop.
+//
+// References between objects are Ref<T>: a pointer checked against the object registry on every access,
+// so a reference to a destroyed object reads as empty instead of dangling.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/sequence.h"
+
+namespace ft {
+
+class World;
+class GameObject;
+class Component;
+class Transform;
+class Collider;
+struct Collision;
+struct ComponentType;
+
+// ---- identity --------------------------------------------------------------------------------
+
+// A checked identity: the slot in the registry and the slot's generation when the object was made.
+struct ObjectId {
+  uint32_t index = 0;
+  uint32_t generation = 0;  // 0 never names a live object
+  bool operator==(const ObjectId&) const = default;
+};
+
+// Every object and component registers here for its lifetime.
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  ObjectId id() const { return id_; }
+  static bool alive(ObjectId id);
+
+ private:
+  ObjectId id_;
+};
+
+// A reference that reads as empty once its target is destroyed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) : ptr_(p), id_(p ? static_cast<const Object*>(p)->id() : ObjectId{}) {}
+  Ref(T& p) : Ref(&p) {}
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
+
+  T* get() const { return (ptr_ && Object::alive(id_)) ? ptr_ : nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+  void reset() { *this = Ref(); }
+
+ private:
+  T* ptr_ = nullptr;
+  ObjectId id_;
+};
+
+// ---- components ------------------------------------------------------------------------------
+
+// The base of every behaviour. Override the hooks you need; the engine calls only the hooks a type
+// overrides (found when the type is registered), so an empty hook costs nothing per frame.
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject& gameObject() const { return *object_; }
+  Transform& transform() const;
+  const std::string& name() const;
+  World& world() const;
+  const ComponentType& type() const { return *type_; }
+
+  // The component's own switch (a disabled component gets no updates; its sequences keep running).
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  bool isActiveAndEnabled() const { return enabledCalled_; }
+
+  // Lifecycle hooks. See docs/architecture.md for the order.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void fixedUpdate() {}
+  virtual void lateUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  // Contacts, reported on the fixed step by the physics engine.
+  virtual void onTriggerEnter(Collider&) {}
+  virtual void onTriggerStay(Collider&) {}
+  virtual void onTriggerExit(Collider&) {}
+  virtual void onCollisionEnter(const Collision&) {}
+  virtual void onCollisionExit(const Collision&) {}
+  virtual void onParticleCollision(GameObject&) {}
+  // Application events.
+  virtual void onApplicationPause(bool) {}
+  virtual void onApplicationFocus(bool) {}
+  virtual void onApplicationQuit() {}
+
+  // Timed sequences owned by this component (see sequence.h) and delayed calls of registered
+  // methods by name, in game seconds.
+  SequenceHandle startSequence(Sequence s);
+  void stopSequence(SequenceHandle h);
+  void stopAllSequences();
+  void invoke(std::string_view method, float delay);
+  void invokeRepeating(std::string_view method, float delay, float rate);
+  void cancelInvoke(std::string_view method = {});
+  bool isInvoking(std::string_view method = {}) const;
+
+  // Look-ups on the own object (see GameObject for the variants).
+  template <class T>
+  T* getComponent() const;
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* getComponentInParent() const;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  friend class WorldImpl;
+  GameObject* object_ = nullptr;
+  const ComponentType* type_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // onEnable ran and onDisable has not
+  bool destroyQueued_ = false;
+  bool startQueued_ = false;
+  int32_t slot_[3] = {-1, -1, -1};  // places in the update, fixed update and late update lists
+};
+
+// Position, rotation and scale relative to the parent. Rotations are quaternions; Euler angles are
+// degrees applied Z, then X, then Y. Forward is +Z, up is +Y, right is +X.
+class Transform final : public Component {
+ public:
+  Transform* parent() const;
+  // Re-parents the object (nullptr: a root of its scene). With keepWorld the world pose is kept.
+  void setParent(Transform* parent, bool keepWorld = true);
+  std::size_t childCount() const;
+  Transform* child(std::size_t i) const;
+  int siblingIndex() const;
+  void setSiblingIndex(int index);
+  // The descendant at a relative path such as "Body/Wheel", or nullptr.
+  Transform* find(std::string_view relativePath) const;
+  Transform* root() const;
+  bool isChildOf(const Transform& other) const;
+
+  glm::vec3 localPosition() const { return localPosition_; }
+  glm::quat localRotation() const { return localRotation_; }
+  glm::vec3 localScale() const { return localScale_; }
+  void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  void setLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+  void setLocalScale(glm::vec3 s) { localScale_ = s; }
+  glm::vec3 localEulerAngles() const;
+  void setLocalEulerAngles(glm::vec3 degrees);
+
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  glm::vec3 lossyScale() const;
+  void setPosition(glm::vec3 p);
+  void setRotation(glm::quat q);
+  glm::vec3 eulerAngles() const;
+  void setEulerAngles(glm::vec3 degrees);
+
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+  glm::mat4 localToWorldMatrix() const;
+  glm::vec3 transformPoint(glm::vec3 p) const;
+  glm::vec3 inverseTransformPoint(glm::vec3 p) const;
+  glm::vec3 transformDirection(glm::vec3 d) const { return rotation() * d; }
+  glm::vec3 inverseTransformDirection(glm::vec3 d) const { return glm::inverse(rotation()) * d; }
+
+  void translate(glm::vec3 delta, bool worldSpace = false);
+  void rotate(glm::vec3 eulerDegrees, bool worldSpace = false);
+  void lookAt(glm::vec3 worldPoint, glm::vec3 worldUp = {0, 1, 0});
+
+ private:
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+};
+
+// Quaternion from Euler degrees in the engine's convention (Z, then X, then Y) and back (0..360).
+glm::quat quatFromEuler(glm::vec3 degrees);
+glm::vec3 eulerFromQuat(glm::quat q);
+
+// ---- objects ---------------------------------------------------------------------------------
+
+class GameObject final : public Object {
+ public:
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string t);
+  bool compareTag(std::string_view t) const { return tag_ == t; }
+  int layer() const { return layer_; }
+  void setLayer(int layer);
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void setActive(bool on);
+
+  Transform& transform() const { return *transform_; }
+  World& world() const { return *world_; }
+  // The object's path from its scene root, e.g. "/Canvas/Panels/Pause".
+  std::string path() const;
+  // True once destroy() was asked for it (it is removed at the end of the frame).
+  bool destroyQueued() const { return destroyQueued_; }
+
+  template <class T, class... Args>
+  T& addComponent(Args&&... args);
+  Component& addComponent(const ComponentType& type);
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  Component* getComponent(const ComponentType& type) const;
+  template <class T>
+  T* getComponent() const;
+  template <class T>
+  std::vector<T*> getComponents() const;
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* getComponentInParent() const;
+
+  // Runs every handler named `method` on this object's components (registered methods of that
+  // name); none is no error. Delivered only while the object is active in the hierarchy.
+  void sendMessage(std::string_view method);
+  template <class A>
+  void sendMessage(std::string_view method, A&& arg);
+  // The same for the object and all its active descendants.
+  void broadcastMessage(std::string_view method);
+
+  // Children (ordered); owned by this object.
+  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+
+ private:
+  friend class World;
+  friend class WorldImpl;
+  friend class Transform;
+  GameObject(World& world, std::string name);
+  void sendMessageArg(std::string_view method, const struct Arg& arg, bool broadcast);
+  template <class T>
+  void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+
+  World* world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool destroyQueued_ = false;
+  GameObject* parent_ = nullptr;
+  struct Scene* scene_ = nullptr;  // the scene that owns the root of this object's tree
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<std::unique_ptr<GameObject>> children_;
+};
+
+// ---- templates ---------------------------------------------------------------------------------
+
+template <class T>
+T* GameObject::getComponent() const {
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponents() const {
+  std::vector<T*> out;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+  return out;
+}
+
+template <class T>
+void GameObject::collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+  if (!includeInactive && !activeInHierarchy()) return;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) {
+      out.push_back(t);
+      if (firstOnly) return;
+    }
+  for (auto& ch : children_) {
+    if (!includeInactive && !ch->activeSelf_) continue;
+    ch->collectInChildren(out, includeInactive, firstOnly);
+    if (firstOnly && !out.empty()) return;
+  }
+}
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  collectInChildren(out, includeInactive, true);
+  return out.empty() ? nullptr : out.front();
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  collectInChildren(out, includeInactive, false);
+  return out;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (auto* t = o->getComponent<T>()) return t;
+  return nullptr;
+}
+
+template <class T>
+T* Component::getComponent() const { return object_->getComponent<T>(); }
+template <class T>
+T* Component::getComponentInChildren(bool includeInactive) const {
+  return object_->getComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::getComponentInParent() const { return object_->getComponentInParent<T>(); }
+
+}  // namespace ft

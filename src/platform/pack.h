@@ -1,0 +1,93 @@
+// A game pack: its project settings, its assets (sprites, clips, mixers, prefabs, ...) and its scenes.
+//
+// Files of a pack (content/<pack>/):
+//   project.json   tags, layers, the layer collision matrix, the scene list, free settings
+//   assets.json    assets by kind and name (optional); kinds are registered by the engine parts
+//   prefabs/*.json one object tree each, named by the file's stem
+//   scenes/*.json  the scenes of the scene list
+// A malformed file is refused with a LoadError whose message names the file, the line, the object
+// path and the field.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/world.h"
+
+namespace ft {
+
+class LoadError : public std::runtime_error {
+ public:
+  LoadError(std::string file, int line, std::string objectPath, std::string field, std::string message);
+  const std::string& file() const { return file_; }
+  int line() const { return line_; }
+  const std::string& objectPath() const { return objectPath_; }
+  const std::string& field() const { return field_; }
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string file_;
+  int line_;
+  std::string objectPath_;
+  std::string field_;
+  std::string message_;
+};
+
+// JSON text parsed with the line of every value, keyed by JSON pointer ("/objects/0/name").
+struct ParsedJson {
+  json value;
+  std::string origin;
+  std::map<std::string, int, std::less<>> lines;
+  int lineOf(std::string_view pointer) const;  // the nearest enclosing value's line
+};
+// Throws LoadError (with the line) for a syntax error.
+ParsedJson parseJson(std::string_view text, std::string origin);
+ParsedJson parseJsonFile(const std::filesystem::path& file);
+
+class Prefab {
+ public:
+  static constexpr const char* assetKind = "prefab";
+  std::string name;
+  ParsedJson source;  // one object, in the scene object format
+};
+
+// An asset kind's loader: builds one asset from its entry in assets.json (throws DecodeError).
+using AssetLoader =
+    std::function<std::shared_ptr<const void>(const std::string& name, const json& entry, const Pack& pack)>;
+void registerAssetKind(std::string kind, AssetLoader loader);
+
+struct Pack {
+  ProjectSettings settings;
+  std::map<std::string, std::map<std::string, std::shared_ptr<const void>, std::less<>>, std::less<>> assets;
+
+  const void* findAsset(std::string_view kind, std::string_view name) const;
+  template <class A>
+  const A* asset(std::string_view name) const {
+    return static_cast<const A*>(findAsset(A::assetKind, name));
+  }
+  // Adds an asset made in code (tests, generated content).
+  template <class A>
+  void add(std::shared_ptr<const A> a) {
+    assets[A::assetKind][a->name] = std::move(a);
+  }
+  const Prefab* prefab(std::string_view name) const { return asset<Prefab>(name); }
+
+  // Loads a pack folder (settings, assets, prefabs). Throws LoadError.
+  static std::shared_ptr<Pack> load(const std::filesystem::path& dir);
+  // Checks every scene and prefab of a pack by building it in a scratch world. Throws LoadError.
+  static void validate(const std::shared_ptr<const Pack>& pack);
+  // A pack with default settings and no scenes (tests).
+  static std::shared_ptr<Pack> empty(std::string name = "test");
+};
+
+// Where packs live: FT_CONTENT_DIR, else the source tree's content/ (a build), else the install prefix.
+std::filesystem::path contentRoot();
+
+}  // namespace ft

@@ -85,6 +85,10 @@ class Ref {
 class Component : public Object {
  public:
   ~Component() override;
+  // Components come from pools by size, so that components made one after another lie next to
+  // each other in memory and the per-frame passes run over them in order.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
   GameObject& gameObject() const { return *object_; }
   Transform& transform() const;

@@ -87,6 +87,9 @@ struct Pack {
   static std::shared_ptr<Pack> empty(std::string name = "test");
 };
 
+// An object tree in the scene file format, references as scene paths and defaults omitted.
+json toSceneJson(const GameObject& o);
+
 // Where packs live: FT_CONTENT_DIR, else the source tree's content/ (a build), else the install prefix.
 std::filesystem::path contentRoot();
 

@@ -244,7 +244,7 @@ Transform* Transform::find(std::string_view relativePath) const {
     if (part.empty()) continue;
     const GameObject* next = nullptr;
     for (auto& ch : o->children_)
-      if (ch->name_ == part && !ch->destroyQueued_) {
+      if (ch->name_ == part) {
         next = ch.get();
         break;
       }

@@ -138,19 +138,17 @@ class BuildContext : public DecodeContext {
       if (!t) why = "no such object in the prefab";
       return t ? &t->gameObject() : nullptr;
     }
-    // A scene path: the scene being built first, then the persistent scene.
+    // A scene path: references stay inside their own scene (kept objects are reached in code).
     std::string_view p = path.substr(1);
     auto slash = p.find('/');
     std::string_view first = p.substr(0, slash);
     std::string_view rest = slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
-    for (const Scene* s : {static_cast<const Scene*>(scene_), &w_.persistentScene()}) {
-      if (!s) continue;
-      for (auto& root : s->roots) {
+    if (scene_)
+      for (auto& root : scene_->roots) {
         if (root->name() != first) continue;
         if (rest.empty()) return root.get();
         if (Transform* t = root->transform().find(rest)) return &t->gameObject();
       }
-    }
     why = "no object at this path";
     return nullptr;
   }
@@ -480,6 +478,8 @@ json writeObject(const GameObject& o) {
   PathEncoder pe;
   return encodeObject(o, pe, true);
 }
+
+json toSceneJson(const GameObject& o) { return writeObject(o); }
 
 std::unique_ptr<GameObject> cloneTree(World& w, const GameObject& original) {
   CopyEncoder enc(original);

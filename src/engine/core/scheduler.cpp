@@ -6,6 +6,9 @@
 
 namespace ft {
 
+// Clocks are sums of frame times: a wait of exactly N frames must not slip by one on rounding.
+constexpr double kEpsilon = 1e-6;
+
 // ---- the coroutine type ---------------------------------------------------------------------------
 
 std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
@@ -132,8 +135,8 @@ void WorldImpl::resumeFrameWaits() {
     switch (e.state.kind) {
       case WaitKind::NextFrame: ready = true; break;
       case WaitKind::NextFixedStep: ready = false; break;
-      case WaitKind::GameSeconds: ready = t.time >= e.state.until; break;
-      case WaitKind::RealSeconds: ready = t.unscaledTime >= e.state.until; break;
+      case WaitKind::GameSeconds: ready = t.time + kEpsilon >= e.state.until; break;
+      case WaitKind::RealSeconds: ready = t.unscaledTime + kEpsilon >= e.state.until; break;
       case WaitKind::Until: ready = !e.state.condition || e.state.condition(); break;
     }
     if (!ready || e.dead) continue;
@@ -203,7 +206,7 @@ void WorldImpl::fireInvokes() {
   // Due calls fire in the order of their due time, then of asking; calls added while firing wait.
   std::vector<std::size_t> due;
   for (std::size_t i = 0; i < invokes.size(); ++i)
-    if (!invokes[i].dead && invokes[i].due <= now) due.push_back(i);
+    if (!invokes[i].dead && invokes[i].due <= now + kEpsilon) due.push_back(i);
   std::sort(due.begin(), due.end(), [&](std::size_t a, std::size_t b) {
     return invokes[a].due != invokes[b].due ? invokes[a].due < invokes[b].due
                                             : invokes[a].order < invokes[b].order;

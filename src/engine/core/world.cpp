@@ -154,7 +154,6 @@ void World::dontDestroyOnLoad(GameObject& o) {
 
 void World::forEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const {
   std::function<void(GameObject&)> walk = [&](GameObject& o) {
-    if (o.destroyQueued_) return;
     if (!includeInactive && !o.activeSelf_) return;
     fn(o);
     for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
@@ -170,7 +169,7 @@ GameObject* World::find(std::string_view nameOrPath) const {
   }
   GameObject* found = nullptr;
   std::function<bool(GameObject&)> walk = [&](GameObject& o) {
-    if (!o.activeSelf_ || o.destroyQueued_) return false;
+    if (!o.activeSelf_) return false;
     if (o.name_ == nameOrPath) {
       found = &o;
       return true;
@@ -193,7 +192,7 @@ GameObject* World::findByPath(std::string_view path) const {
   std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   for (Scene* s : {active_.get(), persistent_.get()})
     for (auto& r : s->roots) {
-      if (r->name_ != first || r->destroyQueued_) continue;
+      if (r->name_ != first) continue;
       if (rest.empty()) return r.get();
       if (Transform* t = r->transform().find(rest)) return &t->gameObject();
     }
@@ -312,7 +311,7 @@ void World::frame(double realDeltaSeconds) {
   impl_->resumeFrameWaits();
   impl_->fireInvokes();
   for (auto& d : impl_->delayedDestroys)
-    if (d.object && time_.time >= d.due) {
+    if (d.object && time_.time + 1e-6 >= d.due) {
       impl_->queueDestroy(*d.object);
       d.object.reset();
     }

@@ -400,37 +400,44 @@ class ComponentTypeBuilder : public FieldTableBuilder<T> {
     t_.staticFields.push_back(std::move(f));
     return *this;
   }
+  // Methods callable by name: no parameter or one; const or not; any result (scripts print it).
   template <class R, class C>
   ComponentTypeBuilder& method(std::string name, R (C::*fn)()) {
-    MethodDesc m;
-    m.name = std::move(name);
-    m.call = [fn](Component& self, const Arg&) -> json {
-      if constexpr (std::is_void_v<R>) {
-        (static_cast<T&>(self).*fn)();
-        return nullptr;
-      } else {
-        return detail::resultToJson((static_cast<T&>(self).*fn)());
-      }
-    };
-    t_.methods.push_back(std::move(m));
-    return *this;
+    return add0<R>(std::move(name), [fn](T& self) -> R { return (self.*fn)(); });
+  }
+  template <class R, class C>
+  ComponentTypeBuilder& method(std::string name, R (C::*fn)() const) {
+    return add0<R>(std::move(name), [fn](T& self) -> R { return (self.*fn)(); });
   }
   template <class R, class C, class P>
   ComponentTypeBuilder& method(std::string name, R (C::*fn)(P)) {
     using PV = std::remove_cvref_t<P>;
-    MethodDesc m;
-    m.name = std::move(name);
-    m.arity = 1;
-    m.paramType = paramName<PV>();
-    m.call = [fn](Component& self, const Arg& a) -> json {
-      if constexpr (std::is_void_v<R>) {
-        (static_cast<T&>(self).*fn)(detail::argAs<PV>(a));
-        return nullptr;
-      } else {
-        return detail::resultToJson((static_cast<T&>(self).*fn)(detail::argAs<PV>(a)));
-      }
+    return add1<R, PV>(std::move(name), [fn](T& self, PV p) -> R { return (self.*fn)(std::move(p)); });
+  }
+  template <class R, class C, class P>
+  ComponentTypeBuilder& method(std::string name, R (C::*fn)(P) const) {
+    using PV = std::remove_cvref_t<P>;
+    return add1<R, PV>(std::move(name), [fn](T& self, PV p) -> R { return (self.*fn)(std::move(p)); });
+  }
+  // A static value reached through functions (for state that lives per world, not in a global).
+  template <class V>
+  ComponentTypeBuilder& staticProperty(std::string name, std::function<V()> get, std::function<void(const V&)> set) {
+    FieldDesc f;
+    f.name = std::move(name);
+    f.type = &typeOf<V>();
+    f.isStatic = true;
+    f.serialized = false;
+    f.get = [get](const void*, EncodeContext& ctx) {
+      V v = get();
+      return typeOf<V>().encode(&v, ctx);
     };
-    t_.methods.push_back(std::move(m));
+    if (set)
+      f.set = [set](void*, const json& j, DecodeContext& ctx) {
+        V v{};
+        typeOf<V>().decode(&v, j, ctx);
+        set(v);
+      };
+    t_.staticFields.push_back(std::move(f));
     return *this;
   }
   ComponentTypeBuilder& onePerObject() {
@@ -439,6 +446,38 @@ class ComponentTypeBuilder : public FieldTableBuilder<T> {
   }
 
  private:
+  template <class R, class F>
+  ComponentTypeBuilder& add0(std::string name, F call) {
+    MethodDesc m;
+    m.name = std::move(name);
+    m.call = [call](Component& self, const Arg&) -> json {
+      if constexpr (std::is_void_v<R>) {
+        call(static_cast<T&>(self));
+        return nullptr;
+      } else {
+        return detail::resultToJson(call(static_cast<T&>(self)));
+      }
+    };
+    t_.methods.push_back(std::move(m));
+    return *this;
+  }
+  template <class R, class PV, class F>
+  ComponentTypeBuilder& add1(std::string name, F call) {
+    MethodDesc m;
+    m.name = std::move(name);
+    m.arity = 1;
+    m.paramType = paramName<PV>();
+    m.call = [call](Component& self, const Arg& a) -> json {
+      if constexpr (std::is_void_v<R>) {
+        call(static_cast<T&>(self), detail::argAs<PV>(a));
+        return nullptr;
+      } else {
+        return detail::resultToJson(call(static_cast<T&>(self), detail::argAs<PV>(a)));
+      }
+    };
+    t_.methods.push_back(std::move(m));
+    return *this;
+  }
   template <class P>
   static std::string paramName() {
     if constexpr (std::is_same_v<P, bool>) return "bool";

@@ -207,6 +207,7 @@ class World {
   static json call(Component& target, std::string_view method, const Arg& arg = {});
 
   // ---- engine systems and services
+  // Adds an engine system; one added during a frame joins the frame loop after that frame.
   void addSystem(std::shared_ptr<System> s);
   template <class S>
   S* system() const {
@@ -249,6 +250,8 @@ class World {
   double fixedAccumulator_ = 0;
   World* previous_ = nullptr;
   std::vector<std::shared_ptr<System>> systems_;
+  std::vector<std::shared_ptr<System>> systemsToAdd_;  // added during a frame: they join after it
+  bool inFrame_ = false;
   std::unordered_map<std::type_index, std::any> services_;
 };
 

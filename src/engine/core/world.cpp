@@ -65,6 +65,10 @@ Device& World::device() const {
 }
 
 void World::addSystem(std::shared_ptr<System> s) {
+  if (inFrame_) {
+    systemsToAdd_.push_back(std::move(s));
+    return;
+  }
   systems_.push_back(std::move(s));
   std::stable_sort(systems_.begin(), systems_.end(),
                    [](auto& a, auto& b) { return a->order() < b->order(); });
@@ -274,6 +278,7 @@ bool World::isInvoking(Component& owner, std::string_view method) const {
 void World::frame(double realDeltaSeconds) {
   World* saved = g_current;
   g_current = this;
+  inFrame_ = true;
   TimeState& t = time_;
   double dt = std::max(0.0, realDeltaSeconds);
   t.unscaledDeltaTime = float(dt);
@@ -332,6 +337,8 @@ void World::frame(double realDeltaSeconds) {
       log::error("scene {} was not loaded; the current scene goes on", index);
     }
   }
+  inFrame_ = false;
+  for (auto& s : std::exchange(systemsToAdd_, {})) addSystem(std::move(s));
   g_current = saved;
 }
 

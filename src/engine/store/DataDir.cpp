@@ -51,8 +51,8 @@ void checkPackName(std::string_view pack) {
                       ch == '-' || ch == '_');
   }
   if (!plain) {
-    throw std::invalid_argument(
-        fmt::format("invalid pack name \"{}\": a pack name is made of letters, digits, '-' and '_' only", pack));
+    throw std::invalid_argument(fmt::format(
+        "invalid pack name \"{}\": a pack name is made of letters, digits, '-' and '_' only", pack));
   }
 }
 
@@ -70,6 +70,8 @@ std::filesystem::path packStoreFile(std::string_view pack,
   return packDataDir(pack, dataDirOverride) / "store.sqlite";
 }
 
-std::filesystem::path configDir() { return xdgDir("XDG_CONFIG_HOME", ".config") / kGameFolder; }
+std::filesystem::path configDir() {
+  return xdgDir("XDG_CONFIG_HOME", ".config") / kGameFolder;
+}
 
 }  // namespace ft

@@ -16,8 +16,8 @@ std::filesystem::path packDataDir(std::string_view pack,
                                   const std::optional<std::filesystem::path>& dataDirOverride = std::nullopt);
 
 // The store file of `pack`: `<packDataDir>/store.sqlite`.
-std::filesystem::path packStoreFile(std::string_view pack,
-                                    const std::optional<std::filesystem::path>& dataDirOverride = std::nullopt);
+std::filesystem::path packStoreFile(
+    std::string_view pack, const std::optional<std::filesystem::path>& dataDirOverride = std::nullopt);
 
 // The game's settings folder: `$XDG_CONFIG_HOME/fieldtown` (XDG_CONFIG_HOME defaults to
 // `$HOME/.config`; an empty or relative value is ignored).

@@ -34,17 +34,27 @@ std::string MemoryStore::getString(std::string_view key, std::string_view fallba
   return v ? *v : std::string(fallback);
 }
 
-void MemoryStore::setInt(std::string_view key, int32_t value) { put(key, value); }
-void MemoryStore::setFloat(std::string_view key, float value) { put(key, value); }
-void MemoryStore::setString(std::string_view key, std::string_view value) { put(key, std::string(value)); }
+void MemoryStore::setInt(std::string_view key, int32_t value) {
+  put(key, value);
+}
+void MemoryStore::setFloat(std::string_view key, float value) {
+  put(key, value);
+}
+void MemoryStore::setString(std::string_view key, std::string_view value) {
+  put(key, std::string(value));
+}
 
-bool MemoryStore::hasKey(std::string_view key) { return values_.find(key) != values_.end(); }
+bool MemoryStore::hasKey(std::string_view key) {
+  return values_.find(key) != values_.end();
+}
 
 void MemoryStore::deleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
 }
 
-void MemoryStore::deleteAll() { values_.clear(); }
+void MemoryStore::deleteAll() {
+  values_.clear();
+}
 
 }  // namespace ft

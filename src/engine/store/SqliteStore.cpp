@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <new>
 #include <optional>
@@ -166,8 +169,8 @@ std::variant<Schema, OpenFailure> validateSchema(sqlite3* db) {
     return text.empty() ? std::string("none") : text;
   };
   if (appId != one(kApplicationId)) {
-    return OpenFailure{true, fmt::format("not a Fieldtown store (application id {}, objects: {})", list(appId),
-                                         list(objects))};
+    return OpenFailure{true, fmt::format("not a Fieldtown store (application id {}, objects: {})",
+                                         list(appId), list(objects))};
   }
   if (version != one(kSchemaVersion)) {
     return OpenFailure{true, fmt::format("store schema version {}, this game reads version {}", list(version),
@@ -223,10 +226,24 @@ std::optional<OpenFailure> prepareStatements(sqlite3* db, SqliteStore::Statement
   return std::nullopt;
 }
 
+// A file that does not start with the SQLite header is refused before SQLite opens it: SQLite would
+// otherwise discard a -wal file lying beside it, which is to be moved aside with it untouched.
+std::optional<OpenFailure> checkHeader(const std::filesystem::path& file) {
+  static constexpr char kHeader[] = "SQLite format 3";  // with its NUL, the first 16 bytes
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;  // missing or unreadable: SQLite reports it
+  char start[sizeof kHeader] = {};
+  in.read(start, sizeof start);
+  if (in.gcount() == 0) return std::nullopt;  // an empty file is an empty database
+  if (in.gcount() == sizeof start && std::memcmp(start, kHeader, sizeof start) == 0) return std::nullopt;
+  return OpenFailure{true, "file is not a database (it does not start with the SQLite header)"};
+}
+
 // Opens `file` (or memory when `file` is empty) and makes it ready for use.
 Connection connect(const std::filesystem::path& file, SqliteStore::Sync sync) {
   Connection c;
   const bool memory = file.empty();
+  if (!memory && (c.failure = checkHeader(file))) return c;
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(memory ? ":memory:" : file.c_str(), &raw,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -246,13 +263,15 @@ Connection connect(const std::filesystem::path& file, SqliteStore::Sync sync) {
   if (!memory) {
     std::vector<std::string> problems;
     rc = query(raw, "PRAGMA integrity_check(3)", &problems);
-    if (rc != SQLITE_OK) {
+    // The check may list problems and then stop with an error; the problems say more.
+    if (rc != SQLITE_OK && problems.empty()) {
       c.failure = failureFrom(raw, rc, "checking its integrity");
       return c;
     }
     if (problems != std::vector<std::string>{"ok"}) {
       std::string text;
       for (const std::string& p : problems) text += (text.empty() ? "" : "; ") + p;
+      std::replace(text.begin(), text.end(), '\n', ' ');  // one log line
       c.failure = OpenFailure{true, "integrity check failed: " + text};
       return c;
     }
@@ -274,7 +293,8 @@ Connection connect(const std::filesystem::path& file, SqliteStore::Sync sync) {
                                                  mode.empty() ? "none" : mode.front())};
       return c;
     }
-    rc = query(raw, sync == SqliteStore::Sync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
+    rc = query(raw,
+               sync == SqliteStore::Sync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
     if (rc != SQLITE_OK) {
       c.failure = failureFrom(raw, rc, "setting synchronous");
       return c;
@@ -317,8 +337,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
   if (ec) {
-    log::error("store {}: cannot create the folder {}: {}; {}", name, file.parent_path().string(), ec.message(),
-               kInMemory);
+    log::error("store {}: cannot create the folder {}: {}; {}", name, file.parent_path().string(),
+               ec.message(), kInMemory);
     return openInMemory();
   }
   const bool existed = fs::exists(fs::symlink_status(file, ec));

@@ -26,18 +26,20 @@ namespace ft {
 class SqliteStore final : public Store {
  public:
   // How far a commit is flushed before the write call returns. Both keep every returned write
-  // across a crash or kill of the game process; they differ only when the machine loses power.
+  // across a crash or kill of the game process (tests/store/kill_test.cpp); they differ only when
+  // the machine loses power.
   enum class Sync {
-    // fsync on every commit: a returned write survives power loss too.
+    // fsync on every commit: a returned write survives power loss too, at a few hundred
+    // microseconds per write.
     Full,
-    // fsync only at WAL checkpoints: after power loss the last commits may be rolled back
-    // (the file stays consistent).
+    // fsync only at WAL checkpoints: after power loss the last commits may be rolled back (the
+    // file stays consistent). Some ten microseconds per write; the default.
     Normal,
   };
 
   // Opens or creates the store in `file`, creating its parent folders. Never fails: see the top of
   // this file for what happens to a bad file.
-  static std::unique_ptr<SqliteStore> open(const std::filesystem::path& file, Sync sync = Sync::Full);
+  static std::unique_ptr<SqliteStore> open(const std::filesystem::path& file, Sync sync = Sync::Normal);
   // A store that lives in memory only and is gone when destroyed.
   static std::unique_ptr<SqliteStore> openInMemory();
 

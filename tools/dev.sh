@@ -6,8 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(cmake ninja-build pkg-config g++ libgtest-dev libgmock-dev libbenchmark-dev
-          libsqlite3-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libglm-dev)
+mapfile -t PACKAGES < <(grep -v -e '^#' -e '^[[:space:]]*$' tools/packages.txt)
 
 deps() {
   local missing=()

@@ -1,5 +1,239 @@
+// The program: command line, start-up checks, services and systems, and the frame loop.
 #include "app/App.h"
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "app/HeadlessDevice.h"
+#include "engine/audio/recording_backend.h"
+#include "engine/device/DesktopDevice.h"
+#include "engine/harness/ScriptRunner.h"
+#include "engine/store/DataDir.h"
+#include "engine/store/SqliteStore.h"
+#include "platform/audio.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/pack.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
 namespace ft::app {
-int run(int, char**) { return 0; }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kExitFailed = 1;  // a script failed, or the game threw while running
+constexpr int kExitRefused = 2;  // a bad command line or a pack that cannot start
+
+struct Options {
+  std::string pack = "farm";
+  std::optional<fs::path> dataDir;
+  bool headless = false;
+  std::optional<fs::path> script;
+  std::optional<int> frames;
+  bool windowed = false;
+  bool fullscreen = false;
+  std::optional<fs::path> screenshot;
+  bool validate = false;
+};
+
+// A command line error that the caller reports as one line with exit code 2.
+struct Refused {
+  std::string message;
+};
+
+bool isPlainName(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) return false;
+  return true;
+}
+
+std::atomic<bool> g_interrupted{false};
+extern "C" void onSignal(int) { g_interrupted = true; }
+
+// Holds a run to 60 frames per second of wall-clock time.
+class Pacer {
+ public:
+  void wait() {
+    using namespace std::chrono;
+    next_ += duration_cast<steady_clock::duration>(duration<double>(ScriptRunner::kFrameSeconds));
+    auto now = steady_clock::now();
+    if (next_ + milliseconds(250) < now) next_ = now;  // far behind (a stall): start afresh
+    else std::this_thread::sleep_until(next_);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+};
+
+// A pack that lists no scene cannot start: the line names project.json and its "scenes" entry.
+void requireFirstScene(const Pack& pack) {
+  if (!pack.settings.scenes.empty()) return;
+  fs::path file = pack.settings.root / "project.json";
+  ParsedJson src = parseJsonFile(file);
+  int line = src.value.contains("scenes") ? src.lineOf("/scenes") : 0;
+  throw LoadError(file.string(), line, "", "scenes", "the pack lists no scenes (build index 0 starts the game)");
+}
+
+int runGame(const Options& opt) {
+  if (!isPlainName(opt.pack))
+    throw Refused{"--pack '" + opt.pack + "' is not a plain pack name (letters, digits, '-' and '_')"};
+  if (opt.screenshot)
+    throw Refused{"--screenshot needs the window build; this build has no window backend"};
+  if (opt.script && !fs::is_regular_file(*opt.script))
+    throw Refused{"--script: cannot read '" + opt.script->string() + "'"};
+
+  // Start-up: a malformed file refuses the pack with one line naming it (LoadError).
+  fs::path dir = contentRoot() / opt.pack;
+  std::shared_ptr<Pack> pack = Pack::load(dir);
+  Pack::validate(pack);
+  requireFirstScene(*pack);
+  if (opt.validate) {
+    std::cout << "pack '" << opt.pack << "' is valid (" << pack->settings.scenes.size() << " scenes)" << std::endl;
+    return 0;
+  }
+
+  const bool windowed = !opt.headless;
+  if (windowed) log::info("this build has no window backend yet: running without a window at 60 frames per second");
+
+  fs::path storeFile;
+  try {
+    storeFile = packStoreFile(opt.pack, opt.dataDir);
+  } catch (const std::exception& e) {
+    throw Refused{std::string("no data folder for the pack: ") + e.what() + " (use --data-dir)"};
+  }
+
+  World world(pack);
+  world.provide<Store>(std::shared_ptr<Store>(SqliteStore::open(storeFile)));
+  const std::string identifier = pack->settings.value("identifier", "org.fieldtown." + opt.pack);
+  if (windowed) {
+    world.provide<Device>(
+        std::make_shared<DesktopDevice>(identifier, FT_VERSION, [&world] { return world.time().unscaledTime; }));
+  } else {
+    auto device = std::make_shared<HeadlessDevice>();
+    device->setApplicationIdentifier(identifier);
+    device->setVersion(FT_VERSION);
+    world.provide<Device>(std::shared_ptr<Device>(device));
+  }
+  try {
+    installUI(world);
+  } catch (const DecodeError& e) {
+    fs::path file = pack->settings.root / "project.json";
+    ParsedJson src = parseJsonFile(file);
+    throw LoadError(file.string(), src.lineOf("/settings/input"), "", "settings", e.what());
+  }
+  std::shared_ptr<RecordingAudioBackend> recordedAudio;
+  if (windowed) {
+    installAudio(world);  // silent until the window build brings a sound device
+  } else {
+    recordedAudio = std::make_shared<RecordingAudioBackend>();
+    installAudio(world, recordedAudio);
+  }
+  world.loadSceneImmediately(0);
+
+  // The frame loop. Headless runs of a script or a frame count run as fast as they can.
+  const bool paced = windowed || (!opt.script && !opt.frames);
+  Pacer pacer;
+  uint64_t frames = 0;
+  auto afterFrame = [&] {
+    ++frames;
+    // A long run would otherwise keep every backend call; the live voices stay.
+    if (recordedAudio && frames % 600 == 0) recordedAudio->clearCalls();
+    if (paced) pacer.wait();
+  };
+  int code = 0;
+  try {
+    if (opt.script) {
+      ScriptRunner runner(world);
+      runner.setFrameHook(afterFrame);
+      if (runner.runFile(*opt.script)) {
+        log::info("script {} passed ({} frames)", opt.script->string(), runner.framesRun());
+      } else {
+        std::cerr << runner.error() << std::endl;
+        code = kExitFailed;
+      }
+    } else if (opt.frames) {
+      for (int i = 0; i < *opt.frames && !world.device().quitRequested(); ++i) {
+        world.frame(ScriptRunner::kFrameSeconds);
+        afterFrame();
+      }
+    } else {
+      // Interactive: until the game quits (or the terminal interrupts), at real-time pace.
+      std::signal(SIGINT, onSignal);
+      std::signal(SIGTERM, onSignal);
+      while (!world.device().quitRequested() && !g_interrupted) {
+        world.frame(ScriptRunner::kFrameSeconds);
+        afterFrame();
+      }
+    }
+    world.applicationQuit();
+  } catch (const std::exception& e) {
+    std::cerr << "fieldtown: the game stopped at frame " << world.time().frameCount << ": " << e.what() << std::endl;
+    return kExitFailed;
+  }
+  return code;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  Options opt;
+  CLI::App cli{"Fieldtown: a driving and mission game.", "fieldtown"};
+  cli.set_version_flag("--version", std::string("fieldtown ") + FT_VERSION, "Print the version and exit");
+  cli.add_option("--pack", opt.pack, "The game pack to run (a folder of the content root)")->capture_default_str();
+  std::string dataDir;
+  auto* dataDirOpt = cli.add_option("--data-dir", dataDir, "Keep saved data under this folder");
+  auto* headless = cli.add_flag("--headless", opt.headless, "Run without a window, frames of exactly 1/60 s");
+  std::string script, screenshot;
+  auto* scriptOpt = cli.add_option("--script", script, "Run a test script (see docs/scripting.md); exit 0 if it passes");
+  int frames = 0;
+  auto* framesOpt = cli.add_option("--frames", frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+  auto* windowedOpt = cli.add_flag("--windowed", opt.windowed, "Run in a window");
+  auto* fullscreenOpt = cli.add_flag("--fullscreen", opt.fullscreen, "Run full screen");
+  auto* screenshotOpt = cli.add_option("--screenshot", screenshot, "Save a picture of the last frame (with --frames)");
+  cli.add_flag("--validate", opt.validate, "Only check every file of the pack; exit 0 if it is valid, else 2");
+  windowedOpt->excludes(fullscreenOpt);
+  headless->excludes(windowedOpt)->excludes(fullscreenOpt);
+  scriptOpt->excludes(framesOpt)->excludes(screenshotOpt);
+  screenshotOpt->needs(framesOpt);
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int code = cli.exit(e);  // help and version: stdout, exit 0; errors: stderr
+    return code == 0 ? 0 : kExitRefused;
+  }
+  if (dataDirOpt->count()) opt.dataDir = fs::path(dataDir);
+  if (scriptOpt->count()) opt.script = fs::path(script);
+  if (framesOpt->count()) opt.frames = frames;
+  if (screenshotOpt->count()) opt.screenshot = fs::path(screenshot);
+
+  try {
+    return runGame(opt);
+  } catch (const LoadError& e) {
+    std::cerr << e.what() << std::endl;
+    return kExitRefused;
+  } catch (const Refused& r) {
+    std::cerr << "fieldtown: " << r.message << std::endl;
+    return kExitRefused;
+  } catch (const std::exception& e) {
+    std::cerr << "fieldtown: cannot start: " << e.what() << std::endl;
+    return kExitRefused;
+  } catch (...) {
+    std::cerr << "fieldtown: cannot start: an unknown error" << std::endl;
+    return kExitRefused;
+  }
+}
+
 }  // namespace ft::app

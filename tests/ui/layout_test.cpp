@@ -1,0 +1,132 @@
+// Canvas scaling and RectTransform layout.
+#include <cmath>
+
+#include "ui_fixture.h"
+
+namespace fttest {
+namespace {
+
+using ft::Rect;
+
+void expectRect(const Rect& r, float x, float y, float w, float h) {
+  EXPECT_NEAR(r.x, x, 1e-3f);
+  EXPECT_NEAR(r.y, y, 1e-3f);
+  EXPECT_NEAR(r.width, w, 1e-3f);
+  EXPECT_NEAR(r.height, h, 1e-3f);
+}
+
+TEST(CanvasScale, BlendsWidthAndHeightInLogSpace) {
+  struct Case {
+    glm::vec2 screen;
+    float match;
+    float scale;
+  };
+  const Case cases[] = {
+      {{1280, 720}, 0.5f, 1.0f},
+      {{2560, 1440}, 0.3f, 2.0f},
+      {{1600, 720}, 0.0f, 1.25f},
+      {{1600, 720}, 1.0f, 1.0f},
+      {{1600, 720}, 0.5f, std::sqrt(1.25f)},
+      {{640, 1440}, 0.5f, 1.0f},  // half as wide, twice as tall: the logs cancel
+      {{1600, 720}, 7.0f, 1.0f},  // the match is clamped to 0..1
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(ft::canvasScaleFor(c.screen, {1280, 720}, c.match), c.scale, 1e-5f)
+        << c.screen.x << "x" << c.screen.y << " match " << c.match;
+}
+
+class Layout : public UiWorld {
+ protected:
+  ft::GameObject* root = nullptr;
+  void SetUp() override {
+    UiWorld::SetUp();
+    ft::Screen::set(*world, 1600, 720);
+    root = &canvas("Canvas");
+    root->getComponent<ft::Canvas>()->matchWidthOrHeight = 0.0f;  // scale 1.25: a 1280x576 canvas
+  }
+  ft::RectTransform& rt(ft::GameObject& parent, glm::vec2 aMin, glm::vec2 aMax, glm::vec2 pivot,
+                        glm::vec2 pos, glm::vec2 sizeDelta) {
+    ft::GameObject& o = element("E", parent, aMin, pos, sizeDelta);
+    auto& r = *o.getComponent<ft::RectTransform>();
+    r.anchorMax = aMax;
+    r.pivot = pivot;
+    return r;
+  }
+};
+
+TEST_F(Layout, AnchorsPivotsAndStretchUnderAScaledCanvas) {
+  auto* c = root->getComponent<ft::Canvas>();
+  EXPECT_NEAR(c->scaleFactor(), 1.25f, 1e-6f);
+  EXPECT_NEAR(c->size().y, 576.0f, 1e-3f);
+  struct Case {
+    const char* what;
+    glm::vec2 aMin, aMax, pivot, pos, sizeDelta;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {"centre", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {10, 20}, {100, 50}, {600, 283, 100, 50}},
+      {"bottom-left", {0, 0}, {0, 0}, {0, 0}, {5, 5}, {40, 30}, {5, 5, 40, 30}},
+      {"top-right", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 40}, {1170, 526, 100, 40}},
+      {"stretch with margins", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-20, -40}, {10, 20, 1260, 536}},
+      {"top bar", {0, 1}, {1, 1}, {.5f, 1}, {0, -5}, {-100, 60}, {50, 511, 1180, 60}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto& r = rt(*root, k.aMin, k.aMax, k.pivot, k.pos, k.sizeDelta);
+    Rect got = r.rect();
+    expectRect(got, k.expected.x, k.expected.y, k.expected.width, k.expected.height);
+    // Screen pixels: scaled by 1.25 and flipped so that y grows downward from the top.
+    expectRect(r.screenRect(), got.x * 1.25f, 720 - (got.y + got.height) * 1.25f, got.width * 1.25f,
+               got.height * 1.25f);
+  }
+}
+
+TEST_F(Layout, ChildrenLayOutInTheirParentAndFollowItsScale) {
+  auto& panel = rt(*root, {0, 0}, {0, 0}, {0, 0}, {100, 50}, {300, 200});
+  auto& inner = rt(panel.gameObject(), {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-20, -20});
+  expectRect(inner.rect(), 110, 60, 280, 180);
+  expectRect(inner.localRect(), -140, -90, 280, 180);
+
+  // A scaled parent scales its children about its pivot.
+  auto& big = rt(*root, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {400, 200});
+  big.gameObject().transform().setLocalScale({2, 2, 1});
+  auto& corner = rt(big.gameObject(), {1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 50});
+  expectRect(big.rect(), 240, 88, 800, 400);
+  expectRect(corner.rect(), 940, 388, 100, 100);
+
+  // An object without a RectTransform passes its parent's rect through.
+  ft::GameObject& group = world->createObject("Group", &panel.gameObject().transform());
+  auto& leaf = rt(group, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
+  expectRect(leaf.rect(), 100, 50, 300, 200);
+
+  // The screen size is read on demand: a resize moves everything.
+  ft::Screen::set(*world, 3200, 1440);
+  expectRect(inner.rect(), 110, 60, 280, 180);
+  expectRect(inner.screenRect(), 275, 840, 700, 450);
+}
+
+TEST_F(Layout, WithoutACanvasScreenPixelsAreTheUnits) {
+  ft::GameObject& loose = world->createObject("Loose");
+  auto& r = loose.addComponent<ft::RectTransform>();
+  r.anchorMin = r.anchorMax = {0, 1};
+  r.pivot = {0, 1};
+  r.sizeDelta = {200, 100};
+  expectRect(r.rect(), 0, 620, 200, 100);
+  expectRect(r.screenRect(), 0, 0, 200, 100);
+  EXPECT_EQ(r.screenToCanvas({10, 10}), glm::vec2(10, 710));
+}
+
+TEST_F(Layout, ScreenBelongsToEachWorld) {
+  EXPECT_EQ(ft::Screen::width(), 1600);
+  {
+    ft::World other(ft::Pack::empty());
+    EXPECT_EQ(ft::Screen::width(), 1280);  // the new world is current and was never set
+    EXPECT_EQ(ft::Screen::height(), 720);
+  }
+  EXPECT_EQ(ft::Screen::width(), 1600);
+  EXPECT_THROW(ft::Screen::set(*world, 0, 720), std::invalid_argument);
+  EXPECT_EQ(ft::Screen::width(), 1600);
+}
+
+}  // namespace
+}  // namespace fttest

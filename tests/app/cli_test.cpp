@@ -1,0 +1,111 @@
+// The fieldtown program as a user and CI run it: flags, refused packs and scripts.
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code = -1;
+  std::string output;  // stdout and stderr together
+};
+
+// Runs the built binary with the fixture packs as its content root and a fresh data folder.
+Outcome runFieldtown(const std::string& args) {
+  static int n = 0;
+  fs::path data = fs::temp_directory_path() / ("fieldtown-cli-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+  fs::remove_all(data);
+  std::string cmd = std::string("FT_CONTENT_DIR='") + FT_TEST_FIXTURES + "/packs' '" + FT_BINARY + "' --data-dir '" +
+                    data.string() + "' " + args + " 2>&1";
+  Outcome r;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  while (std::size_t got = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), got);
+  int status = ::pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  fs::remove_all(data);
+  return r;
+}
+
+std::string script(const std::string& name) { return std::string(FT_TEST_FIXTURES) + "/scripts/" + name; }
+
+TEST(Cli, HelpAndVersion) {
+  Outcome help = runFieldtown("--help");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.output.find("--headless"), std::string::npos) << help.output;
+  Outcome version = runFieldtown("--version");
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.output, std::string("fieldtown ") + FT_VERSION + "\n");
+}
+
+TEST(Cli, BadCommandLinesAreRefused) {
+  for (const char* args : {"--frames -3", "--headless --windowed", "--pack ../ok --headless --frames 1",
+                           "--pack nowhere --headless --frames 1", "--headless --script /no/such/file.ft"}) {
+    Outcome r = runFieldtown(args);
+    EXPECT_EQ(r.code, 2) << args << "\n" << r.output;
+  }
+}
+
+// Each malformed file refuses the pack with exit code 2 and one line naming file, line, object and field.
+struct Refusal {
+  const char* pack;
+  const char* line;  // what the error line holds
+};
+
+class RefusedPack : public testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedPack, ExitsWithTheLineThatNamesTheFault) {
+  const Refusal& c = GetParam();
+  for (const char* mode : {"--headless --frames 5", "--validate"}) {
+    Outcome r = runFieldtown(std::string("--pack ") + c.pack + " " + mode);
+    EXPECT_EQ(r.code, 2) << mode << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.line), std::string::npos) << mode << "\n" << r.output;
+    EXPECT_EQ(r.output.find("terminate"), std::string::npos) << r.output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedPack,
+    testing::Values(
+        Refusal{"broken_json", "broken_json/scenes/main.json:3: broken JSON"},
+        Refusal{"unknown_component", "unknown_component/scenes/main.json:5: /Canvas/Gear: field 'type': unknown "
+                                     "component type 'Sprocket'"},
+        Refusal{"unknown_field", "unknown_field/scenes/main.json:7: /Canvas/Title@Text: field 'colour'"},
+        Refusal{"wrong_type", "wrong_type/scenes/main.json:7: /Canvas/Title@Text: field 'fontSize': expected a whole "
+                              "number"},
+        Refusal{"unresolved_ref", "unresolved_ref/scenes/main.json:7: /Canvas/Play@Button: field 'targetGraphic': "
+                                  "unresolved reference '/Canvas/Missing@Image'"},
+        Refusal{"bad_prefab", "bad_prefab/prefabs/Crate.json:4: /Crate/Label@Text: field 'txet'"},
+        Refusal{"bad_settings", "bad_settings/project.json:4: field 'collisionIgnore': unknown layer \"boat\""},
+        Refusal{"missing_scene", "missing_scene/project.json:5: field 'scenes': build index 1: no file"},
+        Refusal{"no_scenes", "no_scenes/project.json:3: field 'scenes'"}),
+    [](const auto& info) { return std::string(info.param.pack); });
+
+TEST(Cli, AValidPackRunsFramesAndValidates) {
+  Outcome frames = runFieldtown("--pack ok --headless --frames 120");
+  EXPECT_EQ(frames.code, 0) << frames.output;
+  Outcome valid = runFieldtown("--pack ok --validate");
+  EXPECT_EQ(valid.code, 0) << valid.output;
+  EXPECT_NE(valid.output.find("pack 'ok' is valid (2 scenes)"), std::string::npos) << valid.output;
+}
+
+TEST(Cli, ScriptsPassWithZeroAndFailNamingTheirLine) {
+  Outcome pass = runFieldtown("--pack ok --headless --script '" + script("example.ft") + "'");
+  EXPECT_EQ(pass.code, 0) << pass.output;
+
+  Outcome fail = runFieldtown("--pack ok --headless --script '" + script("failing.ft") + "'");
+  EXPECT_EQ(fail.code, 1) << fail.output;
+  EXPECT_NE(fail.output.find("failing.ft:3: expect text /Canvas/Title \"Menu\": expected \"Menu\", found \"Main\""),
+            std::string::npos)
+      << fail.output;
+}
+
+}  // namespace

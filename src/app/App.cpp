@@ -32,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kExitFailed = 1;  // a script failed, or the game threw while running
+constexpr int kExitFailed = 1;   // a script failed, or the game threw while running
 constexpr int kExitRefused = 2;  // a bad command line or a pack that cannot start
 
 struct Options {
@@ -60,7 +60,9 @@ bool isPlainName(std::string_view s) {
 }
 
 std::atomic<bool> g_interrupted{false};
-extern "C" void onSignal(int) { g_interrupted = true; }
+extern "C" void onSignal(int) {
+  g_interrupted = true;
+}
 
 // Holds a run to 60 frames per second of wall-clock time.
 class Pacer {
@@ -69,8 +71,10 @@ class Pacer {
     using namespace std::chrono;
     next_ += duration_cast<steady_clock::duration>(duration<double>(ScriptRunner::kFrameSeconds));
     auto now = steady_clock::now();
-    if (next_ + milliseconds(250) < now) next_ = now;  // far behind (a stall): start afresh
-    else std::this_thread::sleep_until(next_);
+    if (next_ + milliseconds(250) < now)
+      next_ = now;  // far behind (a stall): start afresh
+    else
+      std::this_thread::sleep_until(next_);
   }
 
  private:
@@ -83,14 +87,14 @@ void requireFirstScene(const Pack& pack) {
   fs::path file = pack.settings.root / "project.json";
   ParsedJson src = parseJsonFile(file);
   int line = src.value.contains("scenes") ? src.lineOf("/scenes") : 0;
-  throw LoadError(file.string(), line, "", "scenes", "the pack lists no scenes (build index 0 starts the game)");
+  throw LoadError(file.string(), line, "", "scenes",
+                  "the pack lists no scenes (build index 0 starts the game)");
 }
 
 int runGame(const Options& opt) {
   if (!isPlainName(opt.pack))
     throw Refused{"--pack '" + opt.pack + "' is not a plain pack name (letters, digits, '-' and '_')"};
-  if (opt.screenshot)
-    throw Refused{"--screenshot needs the window build; this build has no window backend"};
+  if (opt.screenshot) throw Refused{"--screenshot needs the window build; this build has no window backend"};
   if (opt.script && !fs::is_regular_file(*opt.script))
     throw Refused{"--script: cannot read '" + opt.script->string() + "'"};
 
@@ -100,12 +104,14 @@ int runGame(const Options& opt) {
   Pack::validate(pack);
   requireFirstScene(*pack);
   if (opt.validate) {
-    std::cout << "pack '" << opt.pack << "' is valid (" << pack->settings.scenes.size() << " scenes)" << std::endl;
+    std::cout << "pack '" << opt.pack << "' is valid (" << pack->settings.scenes.size() << " scenes)"
+              << std::endl;
     return 0;
   }
 
   const bool windowed = !opt.headless;
-  if (windowed) log::info("this build has no window backend yet: running without a window at 60 frames per second");
+  if (windowed)
+    log::info("this build has no window backend yet: running without a window at 60 frames per second");
 
   fs::path storeFile;
   try {
@@ -118,8 +124,8 @@ int runGame(const Options& opt) {
   world.provide<Store>(std::shared_ptr<Store>(SqliteStore::open(storeFile)));
   const std::string identifier = pack->settings.value("identifier", "org.fieldtown." + opt.pack);
   if (windowed) {
-    world.provide<Device>(
-        std::make_shared<DesktopDevice>(identifier, FT_VERSION, [&world] { return world.time().unscaledTime; }));
+    world.provide<Device>(std::make_shared<DesktopDevice>(identifier, FT_VERSION,
+                                                          [&world] { return world.time().unscaledTime; }));
   } else {
     auto device = std::make_shared<HeadlessDevice>();
     device->setApplicationIdentifier(identifier);
@@ -179,7 +185,8 @@ int runGame(const Options& opt) {
     }
     world.applicationQuit();
   } catch (const std::exception& e) {
-    std::cerr << "fieldtown: the game stopped at frame " << world.time().frameCount << ": " << e.what() << std::endl;
+    std::cerr << "fieldtown: the game stopped at frame " << world.time().frameCount << ": " << e.what()
+              << std::endl;
     return kExitFailed;
   }
   return code;
@@ -191,18 +198,23 @@ int run(int argc, char** argv) {
   Options opt;
   CLI::App cli{"Fieldtown: a driving and mission game.", "fieldtown"};
   cli.set_version_flag("--version", std::string("fieldtown ") + FT_VERSION, "Print the version and exit");
-  cli.add_option("--pack", opt.pack, "The game pack to run (a folder of the content root)")->capture_default_str();
+  cli.add_option("--pack", opt.pack, "The game pack to run (a folder of the content root)")
+      ->capture_default_str();
   std::string dataDir;
   auto* dataDirOpt = cli.add_option("--data-dir", dataDir, "Keep saved data under this folder");
   auto* headless = cli.add_flag("--headless", opt.headless, "Run without a window, frames of exactly 1/60 s");
   std::string script, screenshot;
-  auto* scriptOpt = cli.add_option("--script", script, "Run a test script (see docs/scripting.md); exit 0 if it passes");
+  auto* scriptOpt =
+      cli.add_option("--script", script, "Run a test script (see docs/scripting.md); exit 0 if it passes");
   int frames = 0;
-  auto* framesOpt = cli.add_option("--frames", frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+  auto* framesOpt =
+      cli.add_option("--frames", frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
   auto* windowedOpt = cli.add_flag("--windowed", opt.windowed, "Run in a window");
   auto* fullscreenOpt = cli.add_flag("--fullscreen", opt.fullscreen, "Run full screen");
-  auto* screenshotOpt = cli.add_option("--screenshot", screenshot, "Save a picture of the last frame (with --frames)");
-  cli.add_flag("--validate", opt.validate, "Only check every file of the pack; exit 0 if it is valid, else 2");
+  auto* screenshotOpt =
+      cli.add_option("--screenshot", screenshot, "Save a picture of the last frame (with --frames)");
+  cli.add_flag("--validate", opt.validate,
+               "Only check every file of the pack; exit 0 if it is valid, else 2");
   windowedOpt->excludes(fullscreenOpt);
   headless->excludes(windowedOpt)->excludes(fullscreenOpt);
   scriptOpt->excludes(framesOpt)->excludes(screenshotOpt);

@@ -20,10 +20,11 @@ struct Outcome {
 // Runs the built binary with the fixture packs as its content root and a fresh data folder.
 Outcome runFieldtown(const std::string& args) {
   static int n = 0;
-  fs::path data = fs::temp_directory_path() / ("fieldtown-cli-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+  fs::path data =
+      fs::temp_directory_path() / ("fieldtown-cli-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
   fs::remove_all(data);
-  std::string cmd = std::string("FT_CONTENT_DIR='") + FT_TEST_FIXTURES + "/packs' '" + FT_BINARY + "' --data-dir '" +
-                    data.string() + "' " + args + " 2>&1";
+  std::string cmd = std::string("FT_CONTENT_DIR='") + FT_TEST_FIXTURES + "/packs' '" + FT_BINARY +
+                    "' --data-dir '" + data.string() + "' " + args + " 2>&1";
   Outcome r;
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -35,7 +36,9 @@ Outcome runFieldtown(const std::string& args) {
   return r;
 }
 
-std::string script(const std::string& name) { return std::string(FT_TEST_FIXTURES) + "/scripts/" + name; }
+std::string script(const std::string& name) {
+  return std::string(FT_TEST_FIXTURES) + "/scripts/" + name;
+}
 
 TEST(Cli, HelpAndVersion) {
   Outcome help = runFieldtown("--help");
@@ -76,15 +79,19 @@ INSTANTIATE_TEST_SUITE_P(
     Files, RefusedPack,
     testing::Values(
         Refusal{"broken_json", "broken_json/scenes/main.json:3: broken JSON"},
-        Refusal{"unknown_component", "unknown_component/scenes/main.json:5: /Canvas/Gear: field 'type': unknown "
-                                     "component type 'Sprocket'"},
+        Refusal{"unknown_component",
+                "unknown_component/scenes/main.json:5: /Canvas/Gear: field 'type': unknown "
+                "component type 'Sprocket'"},
         Refusal{"unknown_field", "unknown_field/scenes/main.json:7: /Canvas/Title@Text: field 'colour'"},
-        Refusal{"wrong_type", "wrong_type/scenes/main.json:7: /Canvas/Title@Text: field 'fontSize': expected a whole "
-                              "number"},
-        Refusal{"unresolved_ref", "unresolved_ref/scenes/main.json:7: /Canvas/Play@Button: field 'targetGraphic': "
-                                  "unresolved reference '/Canvas/Missing@Image'"},
+        Refusal{"wrong_type",
+                "wrong_type/scenes/main.json:7: /Canvas/Title@Text: field 'fontSize': expected a whole "
+                "number"},
+        Refusal{"unresolved_ref",
+                "unresolved_ref/scenes/main.json:7: /Canvas/Play@Button: field 'targetGraphic': "
+                "unresolved reference '/Canvas/Missing@Image'"},
         Refusal{"bad_prefab", "bad_prefab/prefabs/Crate.json:4: /Crate/Label@Text: field 'txet'"},
-        Refusal{"bad_settings", "bad_settings/project.json:4: field 'collisionIgnore': unknown layer \"boat\""},
+        Refusal{"bad_settings",
+                "bad_settings/project.json:4: field 'collisionIgnore': unknown layer \"boat\""},
         Refusal{"missing_scene", "missing_scene/project.json:5: field 'scenes': build index 1: no file"},
         Refusal{"no_scenes", "no_scenes/project.json:3: field 'scenes'"}),
     [](const auto& info) { return std::string(info.param.pack); });
@@ -103,8 +110,9 @@ TEST(Cli, ScriptsPassWithZeroAndFailNamingTheirLine) {
 
   Outcome fail = runFieldtown("--pack ok --headless --script '" + script("failing.ft") + "'");
   EXPECT_EQ(fail.code, 1) << fail.output;
-  EXPECT_NE(fail.output.find("failing.ft:3: expect text /Canvas/Title \"Menu\": expected \"Menu\", found \"Main\""),
-            std::string::npos)
+  EXPECT_NE(
+      fail.output.find("failing.ft:3: expect text /Canvas/Title \"Menu\": expected \"Menu\", found \"Main\""),
+      std::string::npos)
       << fail.output;
 }
 

@@ -63,8 +63,9 @@ TEST(ResolveTarget, FailuresSayWhatIsMissing) {
     const char* target;
     const char* error;
   } cases[] = {
-      {"/Canvas/Nope", "no object at '/Canvas/Nope' (children of '/Canvas': Title, Play, Disabled, Covered, Cover, "
-                       "Hidden, Swallow)"},
+      {"/Canvas/Nope",
+       "no object at '/Canvas/Nope' (children of '/Canvas': Title, Play, Disabled, Covered, Cover, "
+       "Hidden, Swallow)"},
       {"/Nope/Deeper", "no object at '/Nope/Deeper' (scene roots: Canvas, Sleeper, Probe, Speaker)"},
       {"/Canvas@Text", "/Canvas has no Text (it has Transform, Canvas, RectTransform)"},
       {"/Canvas@Txt", "unknown component type 'Txt'"},
@@ -135,7 +136,8 @@ TEST(ReadField, BadPathsAndMissingFieldsAreNamed) {
     const char* error;
   } cases[] = {
       {"items[3]", "'/Probe@Probe.items[3]': index 3 is out of range (the list has 3)"},
-      {"route[0].speed", "'/Probe@Probe.route[0]' (Waypoint) has no field 'speed' (fields: label, at, marker)"},
+      {"route[0].speed",
+       "'/Probe@Probe.route[0]' (Waypoint) has no field 'speed' (fields: label, at, marker)"},
       {"route[1].marker.name", "'/Probe@Probe.route[1].marker' is empty (null)"},
       {"count.x", "'/Probe@Probe.count' (int) has no field 'x'"},
       {"count[0]", "'/Probe@Probe.count' is not a list"},
@@ -180,9 +182,10 @@ TEST(WriteField, ReachesIntoListsRecordsAndVectors) {
 
   EXPECT_EQ(errorOf([&] { harness::writeField(w, probe, "caption", "/Canvas/Play@Image"); }),
             "'/Probe@Probe.caption': '/Canvas/Play@Image' is a Image, not a Text");
-  EXPECT_EQ(errorOf([&] { harness::writeField(w, probe, "other", "/Canvas/Gone"); }),
-            "'/Probe@Probe.other': no object at '/Canvas/Gone' (children of '/Canvas': Title, Play, Disabled, "
-            "Covered, Cover, Hidden, Swallow)");
+  EXPECT_EQ(
+      errorOf([&] { harness::writeField(w, probe, "other", "/Canvas/Gone"); }),
+      "'/Probe@Probe.other': no object at '/Canvas/Gone' (children of '/Canvas': Title, Play, Disabled, "
+      "Covered, Cover, Hidden, Swallow)");
   EXPECT_EQ(errorOf([&] { harness::writeField(w, probe, "activeInHierarchy", false); }),
             "'/Probe@Probe.activeInHierarchy' is read-only");
   EXPECT_EQ(errorOf([&] { harness::writeField(w, probe, "gameObject", 1); }),
@@ -195,7 +198,8 @@ TEST(StaticField, ReadsAndWritesTheTable) {
   EXPECT_EQ(harness::readStatic(w, "Probe.instances"), 1);
   harness::writeStatic(w, "Probe.instances", 5);
   EXPECT_EQ(Probe::instances, 5);
-  EXPECT_EQ(errorOf([&] { harness::readStatic(w, "Probe"); }), "a static field is written Type.field, got 'Probe'");
+  EXPECT_EQ(errorOf([&] { harness::readStatic(w, "Probe"); }),
+            "a static field is written Type.field, got 'Probe'");
 }
 
 TEST(ValuesMatch, ComparesByJsonType) {
@@ -203,11 +207,18 @@ TEST(ValuesMatch, ComparesByJsonType) {
     json expected, found;
     bool match;
   } rows[] = {
-      {1, 1.00005, true},          {1, 1.001, false},           {100000, 100000.5, true},  // relative
-      {0, 0.00009, true},          {json::array({1, 2, 3}), json::array({1, 2, 3.00001}), true},
-      {json::array({1, 2}), json::array({1, 2, 3}), false},     {true, 1, false},
-      {"a", "a", true},            {"a", "A", false},           {nullptr, nullptr, true},
-      {nullptr, "x", false},       {json{{"a", 1}}, json{{"a", 1.00001}}, true},
+      {1, 1.00005, true},
+      {1, 1.001, false},
+      {100000, 100000.5, true},  // relative
+      {0, 0.00009, true},
+      {json::array({1, 2, 3}), json::array({1, 2, 3.00001}), true},
+      {json::array({1, 2}), json::array({1, 2, 3}), false},
+      {true, 1, false},
+      {"a", "a", true},
+      {"a", "A", false},
+      {nullptr, nullptr, true},
+      {nullptr, "x", false},
+      {json{{"a", 1}}, json{{"a", 1.00001}}, true},
       {json{{"a", 1}}, json{{"a", 1}, {"b", 2}}, false},
   };
   for (auto& r : rows) {

@@ -20,17 +20,29 @@ void Probe::update() {
   steer = Controls::getAxis("Horizontal");
 }
 
-void Probe::shout() { log::info("probe shouts {}", label); }
-void Probe::track() { world().service<AnalyticsSdk>()->logEvent("probe_tracked"); }
+void Probe::shout() {
+  log::info("probe shouts {}", label);
+}
+void Probe::track() {
+  world().service<AnalyticsSdk>()->logEvent("probe_tracked");
+}
 void Probe::save() {
   world().store().setInt("probe.count", count);
   world().store().setFloat("probe.speed", speed);
   world().store().setString("probe.label", label);
 }
-void Probe::slowDown() { Time::setTimeScale(0.5f); }
-void Probe::quit() { world().device().quit(); }
-void Probe::explode() { throw std::runtime_error("boom"); }
-void Probe::openSite() { world().device().openURL("https://example.org/fieldtown"); }
+void Probe::slowDown() {
+  Time::setTimeScale(0.5f);
+}
+void Probe::quit() {
+  world().device().quit();
+}
+void Probe::explode() {
+  throw std::runtime_error("boom");
+}
+void Probe::openSite() {
+  world().device().openURL("https://example.org/fieldtown");
+}
 
 FT_RECORD(Waypoint) {
   t.field("label", &Waypoint::label);
@@ -55,7 +67,8 @@ FT_COMPONENT(Probe) {
   t.runtimeField("jumps", &Probe::jumps);
   t.runtimeField("jumpHeld", &Probe::jumpHeld);
   t.runtimeField("steer", &Probe::steer);
-  t.property<int>("doubled", [](const Probe& p) { return p.count * 2; }, nullptr);
+  t.property<int>(
+      "doubled", [](const Probe& p) { return p.count * 2; }, nullptr);
   t.staticField("instances", &Probe::instances);
   t.method("bump", &Probe::bump);
   t.method("add", &Probe::add);

@@ -24,34 +24,42 @@ const Case kCases[] = {
     {"secondsRoundToFrames", "seconds 0.01\nexpect field /Probe@Probe ticks 1", nullptr},
     {"secondsBad", "seconds soon", "bad number of seconds 'soon'"},
     // tap through the UI hit test
-    {"tapClicks", "tap /Canvas/Play\nexpect field /Probe@Probe count 1\nexpect field /Probe@Probe ticks 2", nullptr},
+    {"tapClicks", "tap /Canvas/Play\nexpect field /Probe@Probe count 1\nexpect field /Probe@Probe ticks 2",
+     nullptr},
     {"tapComponentTarget", "tap /Canvas/Play@Button\nexpect field /Probe@Probe count 1", nullptr},
-    {"tapCovered", "tap /Canvas/Covered", "/Canvas/Covered is covered at (640, 460): the press goes to /Canvas/Cover@Image"},
+    {"tapCovered", "tap /Canvas/Covered",
+     "/Canvas/Covered is covered at (640, 460): the press goes to /Canvas/Cover@Image"},
     {"tapInactive", "tap /Canvas/Hidden", "/Canvas/Hidden is inactive"},
     {"tapNotInteractable", "tap /Canvas/Disabled", "/Canvas/Disabled@Button is not interactable"},
     {"tapSwallowed", "tap /Canvas/Swallow/Label", "the press is swallowed by /Canvas/Swallow@Button"},
     {"tapNoRect", "tap /Probe", "/Probe has no RectTransform"},
-    {"tapNothingThere", "set /Canvas/Play@Image raycastTarget false\ntap /Canvas/Play", "nothing takes presses at (640, 260)"},
+    {"tapNothingThere", "set /Canvas/Play@Image raycastTarget false\ntap /Canvas/Play",
+     "nothing takes presses at (640, 260)"},
     {"tapPoint", "tap 640 260\nexpect field /Probe@Probe count 1", nullptr},
-    {"tapBadTarget", "tap /Canvas/Nope", "bad target: no object at '/Canvas/Nope' (children of '/Canvas': Title, Play"},
+    {"tapBadTarget", "tap /Canvas/Nope",
+     "bad target: no object at '/Canvas/Nope' (children of '/Canvas': Title, Play"},
     // virtual buttons, axes and keys
-    {"buttonTap", "button Jump tap\nexpect field /Probe@Probe jumps 1\nexpect field /Probe@Probe jumpHeld false", nullptr},
-    {"buttonHeld", "button Jump down\nframes 2\nexpect field /Probe@Probe jumpHeld true\nbutton Jump up\nframes 1\n"
-                   "expect field /Probe@Probe jumpHeld false\nexpect field /Probe@Probe jumps 1",
+    {"buttonTap",
+     "button Jump tap\nexpect field /Probe@Probe jumps 1\nexpect field /Probe@Probe jumpHeld false", nullptr},
+    {"buttonHeld",
+     "button Jump down\nframes 2\nexpect field /Probe@Probe jumpHeld true\nbutton Jump up\nframes 1\n"
+     "expect field /Probe@Probe jumpHeld false\nexpect field /Probe@Probe jumps 1",
      nullptr},
     {"buttonBadAction", "button Jump sideways", "expected down, up or tap, got 'sideways'"},
     {"axis", "axis Horizontal -0.5\nframes 1\nexpect field /Probe@Probe steer -0.5", nullptr},
     {"axisOutOfRange", "axis Horizontal 2", "an axis value lies in -1..1, got 2"},
     {"axisBad", "axis Horizontal left", "bad axis value 'left'"},
     {"keyBack", "key Escape tap\nexpect field /Probe@Probe backPresses 1", nullptr},
-    {"keyAlias", "key esc down\nframes 1\nkey esc up\nframes 1\nexpect field /Probe@Probe backPresses 1", nullptr},
+    {"keyAlias", "key esc down\nframes 1\nkey esc up\nframes 1\nexpect field /Probe@Probe backPresses 1",
+     nullptr},
     {"keyUnknown", "key Hyper tap", "unknown key 'Hyper'"},
     // calls by name
     {"callNoArg", "call /Probe@Probe bump\nexpect field /Probe@Probe count 1", nullptr},
     {"callFindsMethod", "call /Probe add 5\nexpect field /Probe@Probe count 5", nullptr},
     {"callFloat", "call @Probe scale 2\nexpect field /Probe@Probe speed 3", nullptr},
     {"callText", "call /Probe rename \"two words\"\nexpect field /Probe@Probe label \"two words\"", nullptr},
-    {"callObject", "call /Probe point /Canvas/Play\nexpect field /Probe@Probe other \"/Canvas/Play\"", nullptr},
+    {"callObject", "call /Probe point /Canvas/Play\nexpect field /Probe@Probe other \"/Canvas/Play\"",
+     nullptr},
     {"callUnknownMethod", "call /Probe fly", "no component of /Probe has a method 'fly'"},
     {"callTypedUnknownMethod", "call /Canvas/Play@Button fly", "Button has no method 'fly'"},
     {"callExtraArg", "call /Probe bump 3", "'bump' takes no argument"},
@@ -61,29 +69,36 @@ const Case kCases[] = {
     // set
     {"setField", "set /Probe@Probe speed 2.5\nexpect field /Probe@Probe speed 2.5", nullptr},
     {"setOnObject", "set /Probe label \"renamed\"\nexpect field /Probe@Probe label \"renamed\"", nullptr},
-    {"setReference", "set /Probe@Probe other /Canvas/Play\nexpect field /Probe@Probe other.name \"Play\"", nullptr},
-    {"setThroughList", "set /Probe@Probe items[1].activeSelf false\nexpect active /Canvas/Play false", nullptr},
-    {"setInRecord", "set /Probe@Probe route[0].at.y 7\nexpect field /Probe@Probe route[0].at [1, 7, 3]", nullptr},
+    {"setReference", "set /Probe@Probe other /Canvas/Play\nexpect field /Probe@Probe other.name \"Play\"",
+     nullptr},
+    {"setThroughList", "set /Probe@Probe items[1].activeSelf false\nexpect active /Canvas/Play false",
+     nullptr},
+    {"setInRecord", "set /Probe@Probe route[0].at.y 7\nexpect field /Probe@Probe route[0].at [1, 7, 3]",
+     nullptr},
     {"setProperty", "set /Canvas/Title@Text text \"New\"\nexpect text /Canvas/Title \"New\"", nullptr},
     {"setEnum", "set /Probe@Probe mood \"Calm\"\nexpect field /Probe@Probe mood \"Calm\"", nullptr},
-    {"setWrongType", "set /Probe@Probe speed \"fast\"", "'/Probe@Probe.speed': expected a number, got \"fast\""},
+    {"setWrongType", "set /Probe@Probe speed \"fast\"",
+     "'/Probe@Probe.speed': expected a number, got \"fast\""},
     {"setUnknownField", "set /Probe@Probe colour 1", "Probe has no field 'colour'"},
     {"setReadOnly", "set /Probe@Probe doubled 4", "'/Probe@Probe.doubled' is read-only"},
     {"setBadValue", "set /Probe@Probe speed 1.2.3", "bad value '1.2.3'"},
     {"setMissingValue", "set /Probe@Probe speed", "missing the value"},
     {"setStatic", "set static Probe.instances 42\nexpect static Probe.instances 42", nullptr},
-    {"setObjectBuiltins", "set /Probe position [0, 1, 0]\nset /Probe layer \"car\"\nset /Probe tag \"Player\"\n"
-                          "expect field /Probe position [0, 1, 0]\nexpect field /Probe layer 9\n"
-                          "expect field /Probe tag \"Player\"",
+    {"setObjectBuiltins",
+     "set /Probe position [0, 1, 0]\nset /Probe layer \"car\"\nset /Probe tag \"Player\"\n"
+     "expect field /Probe position [0, 1, 0]\nexpect field /Probe layer 9\n"
+     "expect field /Probe tag \"Player\"",
      nullptr},
     {"setUnknownTag", "set /Probe tag \"Ghost\"", "unknown tag 'Ghost'"},
     // expect text
     {"expectText", "expect text /Canvas/Title \"Main\"", nullptr},
     {"expectTextWrong", "expect text /Canvas/Title \"Other\"", "expected \"Other\", found \"Main\""},
     {"expectTextNoText", "expect text /Canvas/Play \"Play\"", "/Canvas/Play has no Text"},
-    {"expectTextUnquoted", "expect text /Canvas/Title Main", "the expected text is a \"quoted text\", got 'Main'"},
+    {"expectTextUnquoted", "expect text /Canvas/Title Main",
+     "the expected text is a \"quoted text\", got 'Main'"},
     // expect active
-    {"expectActive", "expect active /Canvas/Play true\nexpect active /Canvas/Hidden false\nexpect active @Probe true",
+    {"expectActive",
+     "expect active /Canvas/Play true\nexpect active /Canvas/Hidden false\nexpect active @Probe true",
      nullptr},
     {"expectActiveWrong", "expect active /Canvas/Hidden true", "expected active, found inactive"},
     {"expectActiveNoComponentOfType", "expect active @Scrollbar false", nullptr},
@@ -100,11 +115,13 @@ const Case kCases[] = {
     // expect static
     {"expectStatic", "expect static Probe.instances 1", nullptr},
     {"expectStaticWrong", "expect static Probe.instances 2", "expected 2, found 1"},
-    {"expectStaticUnknownField", "expect static Probe.total 1", "Probe has no static field 'total' (static fields: instances)"},
+    {"expectStaticUnknownField", "expect static Probe.total 1",
+     "Probe has no static field 'total' (static fields: instances)"},
     {"expectStaticUnknownType", "expect static Prob.instances 1", "unknown component type 'Prob'"},
     // expect pref
-    {"expectPrefs", "call /Probe save\nexpect pref probe.count 0\nexpect pref probe.speed 1.5\n"
-                    "expect pref probe.label \"probe\"",
+    {"expectPrefs",
+     "call /Probe save\nexpect pref probe.count 0\nexpect pref probe.speed 1.5\n"
+     "expect pref probe.label \"probe\"",
      nullptr},
     {"expectPrefWrongValue", "pref coins 3\nexpect pref coins 4", "expected int 4, found int 3"},
     {"expectPrefWrongType", "call /Probe save\nexpect pref probe.speed 1", "expected int 1, found float 1.5"},
@@ -118,8 +135,10 @@ const Case kCases[] = {
     {"load", "load \"second\"\nexpect scene 1\nexpect field /Marker position [1, 2, 3]", nullptr},
     {"loadRefused", "load 7", "the scene load was refused"},
     // log, events, time scale, quit, links, sound
-    {"expectLog", "set /Probe@Probe label \"q7w3\"\ncall /Probe shout\nexpect log \"probe shouts q7w3\"", nullptr},
-    {"expectLogMissing", "expect log \"a line nobody wrote 5k2\"", "expected a log line containing \"a line nobody wrote 5k2\""},
+    {"expectLog", "set /Probe@Probe label \"q7w3\"\ncall /Probe shout\nexpect log \"probe shouts q7w3\"",
+     nullptr},
+    {"expectLogMissing", "expect log \"a line nobody wrote 5k2\"",
+     "expected a log line containing \"a line nobody wrote 5k2\""},
     {"expectNoLog", "expect nolog \"a line nobody wrote 5k2\"", nullptr},
     {"expectNoLogFound", "set /Probe@Probe label \"z81\"\ncall /Probe shout\nexpect nolog \"shouts z81\"",
      "expected no log line containing \"shouts z81\", found one"},
@@ -130,9 +149,11 @@ const Case kCases[] = {
     {"expectQuit", "expect quit false\ncall /Probe quit\nexpect quit true", nullptr},
     {"expectQuitWrong", "expect quit true", "expected quit requested, found not requested"},
     {"expectUrl", "call /Probe openSite\nexpect url \"example.org\"", nullptr},
-    {"expectUrlMissing", "expect url \"example.org\"", "expected an opened link containing \"example.org\", found none"},
+    {"expectUrlMissing", "expect url \"example.org\"",
+     "expected an opened link containing \"example.org\", found none"},
     {"expectSound", "frames 1\nexpect sound \"horn\"", nullptr},
-    {"expectSoundStopped", "call /Speaker stop\nframes 1\nexpect sound \"horn\"", "expected clip \"horn\" playing, found none"},
+    {"expectSoundStopped", "call /Speaker stop\nframes 1\nexpect sound \"horn\"",
+     "expected clip \"horn\" playing, found none"},
     // bad lines
     {"unknownCommand", "jump 3", "unknown command 'jump'"},
     {"unknownExpectation", "expect banana 1", "unknown expectation 'banana'"},
@@ -171,7 +192,8 @@ TEST(ScriptRunner, ErrorLineNamesFileLineCommandExpectedAndFound) {
       "smoke.txt");
   ASSERT_FALSE(ok);
   EXPECT_EQ(pw.runner->errorLine(), 4);
-  EXPECT_EQ(pw.runner->error(), "smoke.txt:4: expect text /Canvas/Title \"Other\": expected \"Other\", found \"Main\"");
+  EXPECT_EQ(pw.runner->error(),
+            "smoke.txt:4: expect text /Canvas/Title \"Other\": expected \"Other\", found \"Main\"");
   EXPECT_EQ(pw.probe().count, 0) << "the script stops at the failing line";
 }
 
@@ -210,14 +232,16 @@ TEST(ScriptRunner, FramesAreExactlyASixtiethAndCallTheHook) {
 
 TEST(ScriptRunner, PrintWritesTheValue) {
   ProbeWorld pw;
-  ASSERT_TRUE(pw.run("print /Probe@Probe speed\nprint static Probe.instances\nprint /Probe@Probe route[0]\n"
-                     "print /Canvas/Title"))
+  ASSERT_TRUE(
+      pw.run("print /Probe@Probe speed\nprint static Probe.instances\nprint /Probe@Probe route[0]\n"
+             "print /Canvas/Title"))
       << pw.runner->error();
   std::string out = pw.out.str();
   EXPECT_NE(out.find("/Probe@Probe speed = 1.5\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Probe.instances = 1\n"), std::string::npos) << out;
-  EXPECT_NE(out.find(R"(/Probe@Probe route[0] = {"at":[1.0,2.0,3.0],"label":"start","marker":"/Canvas/Play"})"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find(R"(/Probe@Probe route[0] = {"at":[1.0,2.0,3.0],"label":"start","marker":"/Canvas/Play"})"),
+      std::string::npos)
       << out;
   EXPECT_NE(out.find(R"("text":"Main")"), std::string::npos) << out;
   EXPECT_NE(out.find(R"("path":"/Canvas/Title")"), std::string::npos) << out;

@@ -50,8 +50,8 @@ std::string missingObject(const World& w, std::string_view path) {
     const GameObject* o = w.findByPath(next);
     if (!o)
       return "no object at '" + std::string(path) + "' (" +
-             (parent ? "children of '" + sofar + "'" : std::string("scene roots")) + ": " + childList(parent, w) +
-             ")";
+             (parent ? "children of '" + sofar + "'" : std::string("scene roots")) + ": " +
+             childList(parent, w) + ")";
     sofar = next;
     parent = o;
     rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
@@ -94,7 +94,8 @@ class LiveDecoder final : public DecodeContext {
     }
     Component* c = o->getComponent(*t);
     if (!c) throw DecodeError(objectPath + " has no " + t->name + " (it has " + componentList(*o) + ")");
-    if (!c->type().isA(type)) throw DecodeError("'" + path + "' is a " + c->type().name + ", not a " + type.name);
+    if (!c->type().isA(type))
+      throw DecodeError("'" + path + "' is a " + c->type().name + ", not a " + type.name);
     assign(c);
   }
   const void* findAsset(std::string_view kind, std::string_view name) override {
@@ -134,9 +135,12 @@ Node componentNode(Component& c, std::string where) {
 
 json read(const Node& n) {
   switch (n.k) {
-    case Node::K::Object: return describe(*n.obj);
-    case Node::K::Component: return describe(*n.comp);
-    case Node::K::Value: break;
+    case Node::K::Object:
+      return describe(*n.obj);
+    case Node::K::Component:
+      return describe(*n.comp);
+    case Node::K::Value:
+      break;
   }
   if (n.addr) {
     PathEncoder enc;
@@ -149,9 +153,12 @@ void write(World& w, const Node& n, const json& v) {
   if (n.k != Node::K::Value) throw InspectError("'" + n.where + "' is an object or a component, not a field");
   try {
     LiveDecoder dec(w);
-    if (n.addr) n.type->decode(n.addr, v, dec);
-    else if (n.set) n.set(v);
-    else throw InspectError("'" + n.where + "' is read-only");
+    if (n.addr)
+      n.type->decode(n.addr, v, dec);
+    else if (n.set)
+      n.set(v);
+    else
+      throw InspectError("'" + n.where + "' is read-only");
   } catch (const DecodeError& e) {
     throw InspectError("'" + n.where + "': " + e.what());
   }
@@ -179,7 +186,8 @@ Node fieldNode(World& w, const FieldDesc& f, void* owner, std::string where) {
 }
 
 // A part of a value known as JSON: reads and writes go through the whole value.
-Node jsonChild(World& w, const Node& parent, json::json_pointer ptr, const TypeDesc* type, std::string where) {
+Node jsonChild(World& w, const Node& parent, json::json_pointer ptr, const TypeDesc* type,
+               std::string where) {
   Node n;
   n.type = type;
   n.where = std::move(where);
@@ -227,29 +235,36 @@ bool expectBool(const json& v) {
 // The names every object answers to.
 std::optional<Node> objectBuiltin(World& w, GameObject& o, std::string_view name, const std::string& where) {
   if (name == "name")
-    return valueNode(where, &detail::stringDesc(), [&o] { return json(o.name()); },
-                     [&o](const json& v) { o.setName(expectString(v, "a name")); });
+    return valueNode(
+        where, &detail::stringDesc(), [&o] { return json(o.name()); },
+        [&o](const json& v) { o.setName(expectString(v, "a name")); });
   if (name == "tag")
-    return valueNode(where, &detail::stringDesc(), [&o] { return json(o.tag()); },
-                     [&o, &w](const json& v) {
-                       std::string t = expectString(v, "a tag");
-                       if (!w.settings().hasTag(t)) throw DecodeError("unknown tag '" + t + "'");
-                       o.setTag(t);
-                     });
+    return valueNode(
+        where, &detail::stringDesc(), [&o] { return json(o.tag()); },
+        [&o, &w](const json& v) {
+          std::string t = expectString(v, "a tag");
+          if (!w.settings().hasTag(t)) throw DecodeError("unknown tag '" + t + "'");
+          o.setTag(t);
+        });
   if (name == "layer")
-    return valueNode(where, &detail::intDesc(), [&o] { return json(o.layer()); },
-                     [&o, &w](const json& v) {
-                       int layer = -1;
-                       if (v.is_number_integer()) layer = v.get<int>();
-                       else if (v.is_string()) layer = w.settings().layerByName(v.get<std::string>());
-                       if (layer < 0 || layer > 31) throw DecodeError("unknown layer " + v.dump());
-                       o.setLayer(layer);
-                     });
+    return valueNode(
+        where, &detail::intDesc(), [&o] { return json(o.layer()); },
+        [&o, &w](const json& v) {
+          int layer = -1;
+          if (v.is_number_integer())
+            layer = v.get<int>();
+          else if (v.is_string())
+            layer = w.settings().layerByName(v.get<std::string>());
+          if (layer < 0 || layer > 31) throw DecodeError("unknown layer " + v.dump());
+          o.setLayer(layer);
+        });
   if (name == "activeSelf")
-    return valueNode(where, &detail::boolDesc(), [&o] { return json(o.activeSelf()); },
-                     [&o](const json& v) { o.setActive(expectBool(v)); });
+    return valueNode(
+        where, &detail::boolDesc(), [&o] { return json(o.activeSelf()); },
+        [&o](const json& v) { o.setActive(expectBool(v)); });
   if (name == "activeInHierarchy")
-    return valueNode(where, &detail::boolDesc(), [&o] { return json(o.activeInHierarchy()); }, nullptr);
+    return valueNode(
+        where, &detail::boolDesc(), [&o] { return json(o.activeInHierarchy()); }, nullptr);
   if (name == "position")
     return valueNode(
         where, &detail::vec3Desc(),
@@ -301,44 +316,50 @@ Node stepName(World& w, const Node& n, std::string_view name) {
       }
       for (auto& c : o.components())
         if (const FieldDesc* f = c->type().findField(name)) return fieldNode(w, *f, c.get(), where);
-      throw InspectError("no field '" + std::string(name) + "' on " + describe(o) + " (its components: " +
-                         componentList(o) + ")");
+      throw InspectError("no field '" + std::string(name) + "' on " + describe(o) +
+                         " (its components: " + componentList(o) + ")");
     }
     case Node::K::Component: {
       Component& c = *n.comp;
       if (const FieldDesc* f = c.type().findField(name)) return fieldNode(w, *f, &c, where);
       if (name == "enabled")
-        return valueNode(where, &detail::boolDesc(), [&c] { return json(c.enabled()); },
-                         [&c](const json& v) { c.setEnabled(expectBool(v)); });
+        return valueNode(
+            where, &detail::boolDesc(), [&c] { return json(c.enabled()); },
+            [&c](const json& v) { c.setEnabled(expectBool(v)); });
       if (name == "isActiveAndEnabled")
-        return valueNode(where, &detail::boolDesc(), [&c] { return json(c.isActiveAndEnabled()); }, nullptr);
+        return valueNode(
+            where, &detail::boolDesc(), [&c] { return json(c.isActiveAndEnabled()); }, nullptr);
       if (name == "gameObject") return objectNode(c.gameObject(), where);
       if (auto b = objectBuiltin(w, c.gameObject(), name, where)) return *b;
-      throw InspectError(c.type().name + " has no field '" + std::string(name) + "' (fields: " +
-                         fieldList(c.type()) + ")");
+      throw InspectError(c.type().name + " has no field '" + std::string(name) +
+                         "' (fields: " + fieldList(c.type()) + ")");
     }
-    case Node::K::Value: break;
+    case Node::K::Value:
+      break;
   }
   const TypeDesc* t = n.type;
-  if (t && (t->kind == Kind::ObjectRef || t->kind == Kind::ComponentRef)) return stepName(w, deref(w, n), name);
+  if (t && (t->kind == Kind::ObjectRef || t->kind == Kind::ComponentRef))
+    return stepName(w, deref(w, n), name);
   if (t && t->kind == Kind::Struct && n.addr) {
     for (auto& f : t->fields)
       if (f.name == name) return fieldNode(w, f, n.addr, where);
     std::string names;
     for (auto& f : t->fields) names += (names.empty() ? "" : ", ") + f.name;
-    throw InspectError("'" + n.where + "' (" + t->name + ") has no field '" + std::string(name) + "' (fields: " +
-                       (names.empty() ? "none" : names) + ")");
+    throw InspectError("'" + n.where + "' (" + t->name + ") has no field '" + std::string(name) +
+                       "' (fields: " + (names.empty() ? "none" : names) + ")");
   }
   if (name == "length") {
     if (t && t->kind == Kind::Array && n.addr) {
       void* a = n.addr;
       const TypeDesc* at = t;
-      return valueNode(where, &detail::intDesc(), [a, at] { return json(int(at->size(a))); }, nullptr);
+      return valueNode(
+          where, &detail::intDesc(), [a, at] { return json(int(at->size(a))); }, nullptr);
     }
     json v = read(n);
     if (v.is_array()) {
       int size = int(v.size());
-      return valueNode(where, &detail::intDesc(), [size] { return json(size); }, nullptr);
+      return valueNode(
+          where, &detail::intDesc(), [size] { return json(size); }, nullptr);
     }
   }
   if (int i = vectorIndex(name); i >= 0 && (isVector(t) || t == nullptr || t->kind == Kind::Quat)) {
@@ -374,7 +395,8 @@ Node stepIndex(World& w, const Node& n, std::size_t i) {
   if (i >= v.size())
     throw InspectError("'" + where + "': index " + std::to_string(i) + " is out of range (the list has " +
                        std::to_string(v.size()) + ")");
-  const TypeDesc* et = t && t->kind == Kind::Array ? t->element : (isVector(t) ? &detail::floatDesc() : nullptr);
+  const TypeDesc* et =
+      t && t->kind == Kind::Array ? t->element : (isVector(t) ? &detail::floatDesc() : nullptr);
   return jsonChild(w, n, json::json_pointer("/" + std::to_string(i)), et, where);
 }
 
@@ -399,7 +421,8 @@ std::vector<Step> parsePath(std::string_view path) {
       Step s;
       s.isIndex = true;
       auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), s.index);
-      if (num.empty() || ec != std::errc() || p != num.data() + num.size()) throw bad("'" + std::string(num) + "' is not an index");
+      if (num.empty() || ec != std::errc() || p != num.data() + num.size())
+        throw bad("'" + std::string(num) + "' is not an index");
       steps.push_back(s);
       i = close + 1;
       continue;
@@ -447,8 +470,8 @@ Node staticNode(std::string_view path, std::vector<Step>& steps) {
     std::string names;
     for (const ComponentType* x = t; x; x = x->base)
       for (auto& s : x->staticFields) names += (names.empty() ? "" : ", ") + s.name;
-    throw InspectError(typeName + " has no static field '" + steps.front().name + "' (static fields: " +
-                       (names.empty() ? "none" : names) + ")");
+    throw InspectError(typeName + " has no static field '" + steps.front().name +
+                       "' (static fields: " + (names.empty() ? "none" : names) + ")");
   }
   Node n;
   n.type = f->type;
@@ -475,8 +498,12 @@ json componentJson(const Component& c) {
 
 // ---- public -----------------------------------------------------------------------------------
 
-std::string describe(const GameObject& o) { return o.path(); }
-std::string describe(const Component& c) { return c.gameObject().path() + "@" + c.type().name; }
+std::string describe(const GameObject& o) {
+  return o.path();
+}
+std::string describe(const Component& c) {
+  return c.gameObject().path() + "@" + c.type().name;
+}
 
 Target resolveTarget(const World& w, std::string_view text) {
   Target t;
@@ -506,7 +533,8 @@ Target resolveTarget(const World& w, std::string_view text) {
       if (!type) throw InspectError("unknown component type '" + std::string(typeName) + "'");
       Component* c = o->getComponent(*type);
       if (!c)
-        throw InspectError(std::string(path) + " has no " + type->name + " (it has " + componentList(*o) + ")");
+        throw InspectError(std::string(path) + " has no " + type->name + " (it has " + componentList(*o) +
+                           ")");
       t.component = c;
     }
     return t;

@@ -33,7 +33,9 @@ struct Failure {
   std::string message;
 };
 
-[[noreturn]] void fail(std::string message) { throw Failure{std::move(message)}; }
+[[noreturn]] void fail(std::string message) {
+  throw Failure{std::move(message)};
+}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -47,8 +49,10 @@ std::string_view stripComment(std::string_view line) {
   for (std::size_t i = 0; i < line.size(); ++i) {
     char c = line[i];
     if (quoted) {
-      if (c == '\\') ++i;
-      else if (c == '"') quoted = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        quoted = false;
     } else if (c == '"') {
       quoted = true;
     } else if (c == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
@@ -138,7 +142,8 @@ json parseValue(std::string_view text) {
 int parseInt(const std::string& s, std::string_view what) {
   int v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || p != s.data() + s.size()) fail("bad " + std::string(what) + " '" + s + "'");
+  if (s.empty() || ec != std::errc() || p != s.data() + s.size())
+    fail("bad " + std::string(what) + " '" + s + "'");
   return v;
 }
 
@@ -173,7 +178,9 @@ auto inspect(F&& f) -> decltype(f()) {
   }
 }
 
-std::string show(const json& v) { return v.dump(); }
+std::string show(const json& v) {
+  return v.dump();
+}
 
 InputSystem& inputOf(World& w) {
   installUI(w);
@@ -197,7 +204,9 @@ std::string describeHit(const UiHit& hit) {
   return s;
 }
 
-std::string formatPoint(glm::vec2 p) { return fmt::format("({:g}, {:g})", p.x, p.y); }
+std::string formatPoint(glm::vec2 p) {
+  return fmt::format("({:g}, {:g})", p.x, p.y);
+}
 
 }  // namespace
 
@@ -284,13 +293,16 @@ void ScriptRunner::runLine(std::string_view line) {
       for (auto* s : o.getComponents<Selectable>())
         if (s->enabled() && !s->interactable()) fail(harness::describe(*s) + " is not interactable");
       UiHit hit = raycastUi(w, point);
-      if (!hit) fail("nothing takes presses at " + formatPoint(point) + ", the centre of " + harness::describe(o));
+      if (!hit)
+        fail("nothing takes presses at " + formatPoint(point) + ", the centre of " + harness::describe(o));
       if (!within(hit.graphic->gameObject(), o) && !(hit.control && &hit.control->gameObject() == &o))
-        fail(harness::describe(o) + " is covered at " + formatPoint(point) + ": the press goes to " + describeHit(hit));
+        fail(harness::describe(o) + " is covered at " + formatPoint(point) + ": the press goes to " +
+             describeHit(hit));
       if (!hit.control)
         for (Transform* p = &hit.graphic->transform(); p; p = p->parent())
           for (auto* s : p->gameObject().getComponents<Selectable>())
-            if (s->enabled()) fail("the press is swallowed by " + harness::describe(*s) + ", which is not interactable");
+            if (s->enabled())
+              fail("the press is swallowed by " + harness::describe(*s) + ", which is not interactable");
     }
     input.pushPointer(0, PointerPhase::Down, point);
     step(1);
@@ -301,14 +313,17 @@ void ScriptRunner::runLine(std::string_view line) {
     std::string how = words.plain("down, up or tap");
     words.end();
     ControlsSystem& c = controlsOf(w);
-    if (how == "down") c.setButton(name, true);
-    else if (how == "up") c.setButton(name, false);
+    if (how == "down")
+      c.setButton(name, true);
+    else if (how == "up")
+      c.setButton(name, false);
     else if (how == "tap") {
       c.setButton(name, true);
       step(1);
       c.setButton(name, false);
       step(1);
-    } else fail("expected down, up or tap, got '" + how + "'");
+    } else
+      fail("expected down, up or tap, got '" + how + "'");
   } else if (cmd == "axis") {
     std::string name = words.plain("the axis name");
     double v = parseNumber(words.plain("the value"), "axis value");
@@ -322,14 +337,17 @@ void ScriptRunner::runLine(std::string_view line) {
     KeyCode k = keyFromName(name);
     if (k == KeyCode::None) fail("unknown key '" + name + "'");
     InputSystem& input = inputOf(w);
-    if (how == "down") input.pushKey(k, true);
-    else if (how == "up") input.pushKey(k, false);
+    if (how == "down")
+      input.pushKey(k, true);
+    else if (how == "up")
+      input.pushKey(k, false);
     else if (how == "tap") {
       input.pushKey(k, true);
       step(1);
       input.pushKey(k, false);
       step(1);
-    } else fail("expected down, up or tap, got '" + how + "'");
+    } else
+      fail("expected down, up or tap, got '" + how + "'");
   } else if (cmd == "call") {
     harness::Target t = target(w, words.next("the target").text);
     std::string method = words.plain("the method");
@@ -337,16 +355,20 @@ void ScriptRunner::runLine(std::string_view line) {
     if (!words.atEnd()) {
       Token a = words.next("the argument");
       words.end();
-      if (a.quoted) arg = Arg(a.text);
-      else if (a.text == "true" || a.text == "false") arg = Arg(a.text == "true");
+      if (a.quoted)
+        arg = Arg(a.text);
+      else if (a.text == "true" || a.text == "false")
+        arg = Arg(a.text == "true");
       else if (a.text[0] == '/' || a.text[0] == '@') {
         harness::Target at = target(w, a.text);
         arg = at.component ? Arg(at.component) : Arg(at.object);
       } else {
         int i = 0;
         auto [p, ec] = std::from_chars(a.text.data(), a.text.data() + a.text.size(), i);
-        if (ec == std::errc() && p == a.text.data() + a.text.size()) arg = Arg(i);
-        else arg = Arg(parseNumber(a.text, "argument"));
+        if (ec == std::errc() && p == a.text.data() + a.text.size())
+          arg = Arg(i);
+        else
+          arg = Arg(parseNumber(a.text, "argument"));
       }
     }
     Component* c = t.component;
@@ -387,10 +409,14 @@ void ScriptRunner::runLine(std::string_view line) {
       int64_t i = v.get<int64_t>();
       if (i < INT32_MIN || i > INT32_MAX) fail("an int pref is a 32-bit number, got " + show(v));
       st.setInt(key, int32_t(i));
-    } else if (v.is_number()) st.setFloat(key, v.get<float>());
-    else if (v.is_string()) st.setString(key, v.get<std::string>());
-    else if (v.is_null()) st.deleteKey(key);
-    else fail("a pref is a whole number, a number, a \"text\" or null (delete), got " + show(v));
+    } else if (v.is_number())
+      st.setFloat(key, v.get<float>());
+    else if (v.is_string())
+      st.setString(key, v.get<std::string>());
+    else if (v.is_null())
+      st.deleteKey(key);
+    else
+      fail("a pref is a whole number, a number, a \"text\" or null (delete), got " + show(v));
   } else if (cmd == "screen") {
     int width = parseInt(words.plain("the width"), "width");
     int height = parseInt(words.plain("the height"), "height");
@@ -421,8 +447,8 @@ void ScriptRunner::runLine(std::string_view line) {
       } else {
         std::string field = words.plain("the field");
         words.end();
-        out << first.text << " " << field << " = " << show(inspect([&] { return harness::readField(w, t, field); }))
-            << std::endl;
+        out << first.text << " " << field << " = "
+            << show(inspect([&] { return harness::readField(w, t, field); })) << std::endl;
       }
     }
   } else if (cmd == "expect") {
@@ -445,18 +471,21 @@ void ScriptRunner::runLine(std::string_view line) {
         found = target(w, text).object->activeInHierarchy();
       }
       if (found != expected)
-        fail(std::string("expected ") + (expected ? "active" : "inactive") + ", found " + (found ? "active" : "inactive"));
+        fail(std::string("expected ") + (expected ? "active" : "inactive") + ", found " +
+             (found ? "active" : "inactive"));
     } else if (what == "field") {
       harness::Target t = target(w, words.next("the target").text);
       std::string field = words.plain("the field");
       json expected = parseValue(words.rest());
       json found = inspect([&] { return harness::readField(w, t, field); });
-      if (!harness::valuesMatch(expected, found)) fail("expected " + show(expected) + ", found " + show(found));
+      if (!harness::valuesMatch(expected, found))
+        fail("expected " + show(expected) + ", found " + show(found));
     } else if (what == "static") {
       std::string path = words.plain("Type.field");
       json expected = parseValue(words.rest());
       json found = inspect([&] { return harness::readStatic(w, path); });
-      if (!harness::valuesMatch(expected, found)) fail("expected " + show(expected) + ", found " + show(found));
+      if (!harness::valuesMatch(expected, found))
+        fail("expected " + show(expected) + ", found " + show(found));
     } else if (what == "pref" || what == "nopref") {
       std::string key = words.next("the key").text;
       Store& st = w.store();
@@ -474,10 +503,14 @@ void ScriptRunner::runLine(std::string_view line) {
                          : isFloat ? "float " + fmt::format("{:g}", st.getFloat(key))
                                    : "text " + show(st.getString(key));
       bool ok = false;
-      if (expected.is_number_integer()) ok = isInt && st.getInt(key) == expected.get<int64_t>();
-      else if (expected.is_number()) ok = isFloat && harness::valuesMatch(expected, json(st.getFloat(key)));
-      else if (expected.is_string()) ok = !isInt && !isFloat && st.getString(key) == expected.get<std::string>();
-      else fail("a pref is compared with a whole number, a number or a \"text\", got " + show(expected));
+      if (expected.is_number_integer())
+        ok = isInt && st.getInt(key) == expected.get<int64_t>();
+      else if (expected.is_number())
+        ok = isFloat && harness::valuesMatch(expected, json(st.getFloat(key)));
+      else if (expected.is_string())
+        ok = !isInt && !isFloat && st.getString(key) == expected.get<std::string>();
+      else
+        fail("a pref is compared with a whole number, a number or a \"text\", got " + show(expected));
       const char* kind = expected.is_number_integer() ? "int " : expected.is_number() ? "float " : "text ";
       if (!ok) fail("expected " + std::string(kind) + show(expected) + ", found " + held);
     } else if (what == "scene") {
@@ -489,8 +522,8 @@ void ScriptRunner::runLine(std::string_view line) {
       } else {
         int expected = parseInt(s.text, "scene index");
         if (w.activeSceneIndex() != expected)
-          fail("expected scene " + std::to_string(expected) + ", found " + std::to_string(w.activeSceneIndex()) +
-               " (" + show(w.activeSceneName()) + ")");
+          fail("expected scene " + std::to_string(expected) + ", found " +
+               std::to_string(w.activeSceneIndex()) + " (" + show(w.activeSceneName()) + ")");
       }
     } else if (what == "log" || what == "nolog") {
       std::string needle = words.quoted("the text");
@@ -520,7 +553,8 @@ void ScriptRunner::runLine(std::string_view line) {
       json expected = parseValue(words.rest());
       if (!expected.is_number()) fail("the time scale is a number, got " + show(expected));
       json found = w.time().timeScale;
-      if (!harness::valuesMatch(expected, found)) fail("expected " + show(expected) + ", found " + show(found));
+      if (!harness::valuesMatch(expected, found))
+        fail("expected " + show(expected) + ", found " + show(found));
     } else if (what == "quit") {
       bool expected = parseBool(words.plain("true or false"));
       words.end();
@@ -549,11 +583,13 @@ void ScriptRunner::runLine(std::string_view line) {
       if (rec->voicesOf(clip).empty()) {
         std::string playing;
         for (auto& [id, v] : rec->live) playing += (playing.empty() ? "" : ", ") + v.clip;
-        fail("expected clip " + show(clip) + " playing, found " + (playing.empty() ? std::string("none") : playing));
+        fail("expected clip " + show(clip) + " playing, found " +
+             (playing.empty() ? std::string("none") : playing));
       }
     } else {
       fail("unknown expectation '" + what +
-           "' (text, active, field, static, pref, nopref, scene, log, nolog, event, noevent, timescale, quit, url, "
+           "' (text, active, field, static, pref, nopref, scene, log, nolog, event, noevent, timescale, "
+           "quit, url, "
            "sound)");
     }
   } else {

@@ -80,18 +80,19 @@ class Asker : public Component {
   void update() override {
     if (onUpdate) onUpdate();
   }
-  void onTriggerEnter(Collider&) override {
+  // What a trigger contact handler of a game component does.
+  void contact() {
     if (onContact) onContact();
   }
 };
 
-// A stand-in for the physics engine: reports a contact to every Asker during the fixed step.
+// A stand-in for the physics engine: reports a contact to every Asker while it steps.
 class ContactSystem : public System {
  public:
   std::function<void(World&)> whileStepping;
   void fixedStep(World& w, float) override {
     if (whileStepping) whileStepping(w);
-    for (auto* a : w.findObjectsOfType<Asker>()) a->onTriggerEnter(*static_cast<Collider*>(nullptr));
+    for (auto* a : w.findObjectsOfType<Asker>()) a->contact();
   }
 };
 
@@ -124,14 +125,14 @@ TEST_F(Lifecycle, DestroyInAPassOrAContactTakesEffectAtTheFlush) {
     victim.addComponent<Recorder>();
     GameObject& asker = world.createObject("Asker");
     auto& a = asker.addComponent<Asker>();
-    bool stillThere = false, stillActive = false;
+    bool stillThere = false, stillActive = false, asked = false;
     auto ask = [&] {
+      if (asked) return;  // once (the handler must not clear itself while it runs)
+      asked = true;
       world.destroy(victim);
       // Between the request and the flush the object is still found and still active.
       stillThere = world.findByPath("/Victim") != nullptr;
       stillActive = victim.activeInHierarchy();
-      a.onUpdate = nullptr;
-      a.onContact = nullptr;
     };
     (c.inContact ? a.onContact : a.onUpdate) = ask;
     journal().clear();

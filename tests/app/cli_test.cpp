@@ -17,21 +17,26 @@ struct Outcome {
   std::string output;  // stdout and stderr together
 };
 
+// Runs a shell command and collects what it writes.
+Outcome runCommand(const std::string& cmd) {
+  Outcome r;
+  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  while (std::size_t got = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), got);
+  int status = ::pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
 // Runs the built binary with the fixture packs as its content root and a fresh data folder.
 Outcome runFieldtown(const std::string& args) {
   static int n = 0;
   fs::path data =
       fs::temp_directory_path() / ("fieldtown-cli-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
   fs::remove_all(data);
-  std::string cmd = std::string("FT_CONTENT_DIR='") + FT_TEST_FIXTURES + "/packs' '" + FT_BINARY +
-                    "' --data-dir '" + data.string() + "' " + args + " 2>&1";
-  Outcome r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  while (std::size_t got = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), got);
-  int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  Outcome r = runCommand(std::string("FT_CONTENT_DIR='") + FT_TEST_FIXTURES + "/packs' '" + FT_BINARY +
+                         "' --data-dir '" + data.string() + "' " + args);
   fs::remove_all(data);
   return r;
 }
@@ -114,6 +119,20 @@ TEST(Cli, ScriptsPassWithZeroAndFailNamingTheirLine) {
       fail.output.find("failing.ft:3: expect text /Canvas/Title \"Menu\": expected \"Menu\", found \"Main\""),
       std::string::npos)
       << fail.output;
+}
+
+// Every pack the game ships is valid: a scene file edited by hand is checked by CI.
+TEST(Cli, EveryShippedPackValidates) {
+  int packs = 0;
+  for (const auto& entry : fs::directory_iterator(FT_SOURCE_CONTENT_DIR)) {
+    if (!entry.is_directory()) continue;
+    ++packs;
+    std::string name = entry.path().filename().string();
+    Outcome r = runCommand(std::string("FT_CONTENT_DIR='") + FT_SOURCE_CONTENT_DIR + "' '" + FT_BINARY +
+                           "' --validate --pack " + name);
+    EXPECT_EQ(r.code, 0) << name << ": " << r.output;
+  }
+  EXPECT_GT(packs, 0) << "no pack under " << FT_SOURCE_CONTENT_DIR;
 }
 
 }  // namespace

@@ -17,8 +17,10 @@
 #include "engine/audio/recording_backend.h"
 #include "engine/device/DesktopDevice.h"
 #include "engine/harness/ScriptRunner.h"
+#include "engine/sdk/DesktopAnalytics.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/SqliteStore.h"
+#include "platform/analytics.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -91,10 +93,12 @@ void requireFirstScene(const Pack& pack) {
                   "the pack lists no scenes (build index 0 starts the game)");
 }
 
-int runGame(const Options& opt) {
+int runGame(const Options& opt, const WindowRunner& window) {
   if (!isPlainName(opt.pack))
     throw Refused{"--pack '" + opt.pack + "' is not a plain pack name (letters, digits, '-' and '_')"};
-  if (opt.screenshot) throw Refused{"--screenshot needs the window build; this build has no window backend"};
+  if (opt.screenshot && !window)
+    throw Refused{"--screenshot needs the window build; this build has no window backend"};
+  if (opt.screenshot && opt.headless) throw Refused{"--screenshot draws in a window; leave out --headless"};
   if (opt.script && !fs::is_regular_file(*opt.script))
     throw Refused{"--script: cannot read '" + opt.script->string() + "'"};
 
@@ -110,8 +114,8 @@ int runGame(const Options& opt) {
   }
 
   const bool windowed = !opt.headless;
-  if (windowed)
-    log::info("this build has no window backend yet: running without a window at 60 frames per second");
+  if (windowed && !window)
+    log::info("this build has no window backend: running without a window at 60 frames per second");
 
   fs::path storeFile;
   try {
@@ -132,6 +136,19 @@ int runGame(const Options& opt) {
     device->setVersion(FT_VERSION);
     world.provide<Device>(std::shared_ptr<Device>(device));
   }
+  // Analytics: a local event log (and, when the pack names an endpoint, posted batches) in normal
+  // runs; headless runs record the events in memory for the scripts' `expect event`.
+  if (windowed) {
+    DesktopAnalytics::Options analytics;
+    analytics.logFile = storeFile.parent_path() / "analytics.log";
+    analytics.endpoint = pack->settings.value("analyticsEndpoint");
+    analytics.identifier = identifier;
+    analytics.version = FT_VERSION;
+    analytics.clock = [&world] { return world.time().unscaledTime; };
+    world.provide<AnalyticsSdk>(std::make_shared<DesktopAnalytics>(std::move(analytics)));
+  } else {
+    world.provide<AnalyticsSdk>(std::make_shared<RecordingAnalytics>());
+  }
   try {
     installUI(world);
   } catch (const DecodeError& e) {
@@ -147,6 +164,16 @@ int runGame(const Options& opt) {
     installAudio(world, recordedAudio);
   }
   world.loadSceneImmediately(0);
+
+  if (windowed && window) {
+    WindowRequest req;
+    if (opt.fullscreen) req.fullscreen = true;
+    if (opt.windowed) req.fullscreen = false;
+    req.frames = opt.frames;
+    req.screenshot = opt.screenshot;
+    req.screenshotDir = storeFile.parent_path().parent_path() / "screenshots";
+    return window(world, req);
+  }
 
   // The frame loop. Headless runs of a script or a frame count run as fast as they can.
   const bool paced = windowed || (!opt.script && !opt.frames);
@@ -194,7 +221,7 @@ int runGame(const Options& opt) {
 
 }  // namespace
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv, const WindowRunner& window) {
   Options opt;
   CLI::App cli{"Fieldtown: a driving and mission game.", "fieldtown"};
   cli.set_version_flag("--version", std::string("fieldtown ") + FT_VERSION, "Print the version and exit");
@@ -232,7 +259,7 @@ int run(int argc, char** argv) {
   if (screenshotOpt->count()) opt.screenshot = fs::path(screenshot);
 
   try {
-    return runGame(opt);
+    return runGame(opt, window);
   } catch (const LoadError& e) {
     std::cerr << e.what() << std::endl;
     return kExitRefused;

@@ -7,9 +7,28 @@
 // 2 a bad command line or a pack that cannot start (a malformed file is named by one line on stderr).
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+namespace ft {
+class World;
+}
+
 namespace ft::app {
 
+// What the command line asks of the window.
+struct WindowRequest {
+  std::optional<bool> fullscreen;  // --fullscreen / --windowed; unset: the player's setting
+  std::optional<int> frames;
+  std::optional<std::filesystem::path> screenshot;
+  std::filesystem::path screenshotDir;  // where F12 pictures go
+};
+// Runs a world that is set up (first scene loaded) in a window; returns the exit code. Programs
+// built without a window system pass none, and the game then runs without a window.
+using WindowRunner = std::function<int(World&, const WindowRequest&)>;
+
 // Runs fieldtown with the given command line; returns the process exit code.
-int run(int argc, char** argv);
+int run(int argc, char** argv, const WindowRunner& window = {});
 
 }  // namespace ft::app

@@ -1,0 +1,400 @@
+// The car controller on Bullet's raycast vehicle, the kit's settings object and the tunings.
+#include <algorithm>
+#include <cmath>
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include "engine/physics/physics_world.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/vehicles.h"
+
+namespace ft {
+
+// ---- settings ------------------------------------------------------------------------------------
+
+namespace {
+Ref<VehicleSettings>& settingsInstance() {
+  static Ref<VehicleSettings> r;
+  return r;
+}
+}  // namespace
+
+VehicleSettings* VehicleSettings::instance() { return settingsInstance().get(); }
+
+void VehicleSettings::awake() {
+  if (settingsInstance() && settingsInstance().get() != this) {
+    log::info("{}@VehicleSettings: a second settings object is ignored", gameObject().path());
+    return;
+  }
+  settingsInstance() = this;
+}
+
+void VehicleSettings::onDestroy() {
+  if (settingsInstance().get() == this) settingsInstance().reset();
+}
+
+FT_COMPONENT(VehicleSettings) {
+  t.field("useSteeringWheel", &VehicleSettings::useSteeringWheel);
+  t.field("steerAxis", &VehicleSettings::steerAxis);
+  t.field("steeringWheelAxis", &VehicleSettings::steeringWheelAxis);
+  t.field("throttleAxis", &VehicleSettings::throttleAxis);
+  t.field("gasButton", &VehicleSettings::gasButton);
+  t.field("brakeButton", &VehicleSettings::brakeButton);
+  t.field("handbrakeButton", &VehicleSettings::handbrakeButton);
+}
+
+// ---- the simulation of one car ---------------------------------------------------------------------
+
+namespace {
+
+// Wheel rays see what the car may touch: no triggers, no character capsules, not the car itself.
+class WheelRays final : public btVehicleRaycaster {
+ public:
+  WheelRays(PhysicsWorld& w, btRigidBody* rb) : w_(w), rb_(rb) {}
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& out) override {
+    Proxy* self = w_.proxyOfRigid(rb_);
+    if (!self) return nullptr;
+    btScalar f = 1;
+    const btCollisionObject* hit = w_.wheelRay(*self, from, to, out.m_hitPointInWorld, out.m_hitNormalInWorld, f);
+    if (!hit) return nullptr;
+    out.m_hitNormalInWorld.normalize();
+    out.m_distFraction = f;
+    return const_cast<btCollisionObject*>(hit);
+  }
+
+ private:
+  PhysicsWorld& w_;
+  btRigidBody* rb_;
+};
+
+constexpr float kG = 9.81f;
+
+}  // namespace
+
+struct CarController::Sim {
+  PhysicsWorld* pw = nullptr;
+  btRigidBody* rb = nullptr;
+  std::unique_ptr<WheelRays> rays;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+  std::vector<VehicleWheel> wheels;  // as built
+  bool bound = false;
+};
+
+CarController::~CarController() { detach(); }
+
+void CarController::detach() {
+  if (!sim_) return;
+  if (sim_->bound && sim_->pw) sim_->pw->unbindAction(sim_->vehicle.get());
+  sim_.reset();
+}
+
+void CarController::onDisable() { detach(); }
+void CarController::onDestroy() { detach(); }
+
+void CarController::applyPreset(VehiclePreset p) {
+  preset = p;
+  Rigidbody* rb = rigidbody();
+  auto set = [&](float mass, float torque, float top, float brake, float steer, float radius, float rest,
+                 float stiff, float slip, float roll, float comY) {
+    if (rb) {
+      rb->mass = mass;
+      rb->centerOfMass = glm::vec3(0, comY, 0);
+      rb->angularDrag = 0.5f;
+    }
+    engineTorque = torque;
+    maxspeed = top;
+    brakeTorque = brake;
+    steerAngle = steer;
+    wheelRadius = radius;
+    suspensionRestLength = rest;
+    suspensionStiffness = stiff;
+    frictionSlip = slip;
+    rollInfluence = roll;
+  };
+  switch (p) {
+    case VehiclePreset::Custom:
+      break;
+    // A car: quick, light and grippy, low in its springs.
+    case VehiclePreset::Car:
+      set(1200, 2600, 140, 2500, 35, 0.36f, 0.3f, 35, 2.4f, 0.06f, -0.45f);
+      highSpeedSteerAngle = 9;
+      reverseSpeed = 30;
+      break;
+    // A tractor: heavy torque, slow, big wheels, soft springs and a tight turn.
+    case VehiclePreset::Tractor:
+      set(3500, 9000, 38, 8000, 42, 0.6f, 0.35f, 25, 3.0f, 0.04f, -0.6f);
+      highSpeedSteerAngle = 25;
+      reverseSpeed = 12;
+      break;
+    // A bus: very heavy and long, slow to speed up, wide turns, low roll.
+    case VehiclePreset::Bus:
+      set(11000, 26000, 90, 22000, 32, 0.5f, 0.35f, 40, 2.0f, 0.03f, -0.9f);
+      highSpeedSteerAngle = 6;
+      reverseSpeed = 15;
+      break;
+    // A truck: heavy, stiff springs, between the car and the bus.
+    case VehiclePreset::Truck:
+      set(8000, 22000, 110, 18000, 33, 0.5f, 0.35f, 45, 2.1f, 0.04f, -0.8f);
+      highSpeedSteerAngle = 7;
+      reverseSpeed = 18;
+      break;
+  }
+}
+
+void CarController::awake() {
+  if (preset != VehiclePreset::Custom) applyPreset(preset);
+}
+
+Rigidbody* CarController::rigidbody() const { return gameObject().getComponent<Rigidbody>(); }
+
+bool CarController::frozen() const {
+  Rigidbody* rb = rigidbody();
+  return !rb || rb->isKinematic;
+}
+
+float CarController::speed() const {
+  if (sim_ && sim_->vehicle) return float(sim_->vehicle->getCurrentSpeedKmHour());
+  Rigidbody* rb = rigidbody();
+  if (!rb) return 0;
+  return glm::dot(rb->velocity(), transform().forward()) * 3.6f;
+}
+
+int CarController::wheelsOnGround() const {
+  if (!sim_ || !sim_->vehicle) return 0;
+  int n = 0;
+  for (int i = 0; i < sim_->vehicle->getNumWheels(); ++i) n += sim_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
+  return n;
+}
+
+void CarController::setDriverInput(float throttle, float steer, float brake, bool handbrake) {
+  driverInput_ = true;
+  driverThrottle_ = std::clamp(throttle, 0.0f, 1.0f);
+  driverSteer_ = std::clamp(steer, -1.0f, 1.0f);
+  driverBrake_ = std::clamp(brake, 0.0f, 1.0f);
+  driverHandbrake_ = handbrake;
+}
+
+void CarController::clearDriverInput() {
+  driverInput_ = false;
+  driverThrottle_ = driverSteer_ = driverBrake_ = 0;
+  driverHandbrake_ = false;
+}
+
+namespace {
+
+// Four wheels under the corners of the chassis collider when the scene gives none.
+std::vector<VehicleWheel> defaultWheels(const CarController& car, float radius) {
+  glm::vec3 half(0.9f, 0.5f, 2.0f), center(0.0f);
+  for (auto* c : car.gameObject().getComponents<BoxCollider>())
+    if (!c->isTrigger) {
+      half = glm::abs(c->size) * 0.5f;
+      center = c->center;
+      break;
+    }
+  std::vector<VehicleWheel> w;
+  for (int front : {1, 0})
+    for (float side : {-1.0f, 1.0f}) {
+      VehicleWheel v;
+      v.radius = radius;
+      v.position = center + glm::vec3(side * half.x * 0.85f, -half.y, (front ? 1.0f : -1.0f) * half.z * 0.7f);
+      v.steer = front;
+      v.power = !front;
+      v.handbrake = !front;
+      w.push_back(v);
+    }
+  return w;
+}
+
+}  // namespace
+
+void CarController::fixedUpdate() {
+  Rigidbody* body = rigidbody();
+  if (!body) return;
+  PhysicsWorld& pw = PhysicsWorld::of(world());
+  btRigidBody* rb = pw.rigidOf(*body);
+  if (!rb) return;
+  if (!sim_ || sim_->rb != rb) {
+    detach();
+    sim_ = std::make_unique<Sim>();
+    sim_->pw = &pw;
+    sim_->rb = rb;
+    sim_->rays = std::make_unique<WheelRays>(pw, rb);
+    btRaycastVehicle::btVehicleTuning tuning;
+    sim_->vehicle = std::make_unique<btRaycastVehicle>(tuning, rb, sim_->rays.get());
+    sim_->vehicle->setCoordinateSystem(0, 1, 2);
+    sim_->wheels = wheels.empty() ? defaultWheels(*this, wheelRadius) : wheels;
+    for (auto& w : sim_->wheels) {
+      btVector3 connection = toBt(w.position + glm::vec3(0, suspensionRestLength, 0) - body->centerOfMass);
+      btWheelInfo& info = sim_->vehicle->addWheel(connection, btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                                  suspensionRestLength, std::max(0.05f, w.radius), tuning, w.steer);
+      (void)info;
+    }
+    rb->setActivationState(DISABLE_DEACTIVATION);
+  }
+  btRaycastVehicle& v = *sim_->vehicle;
+  const float mass = std::max(1.0f, body->mass);
+  // Tuning may change at run time.
+  for (int i = 0; i < v.getNumWheels(); ++i) {
+    btWheelInfo& w = v.getWheelInfo(i);
+    w.m_suspensionStiffness = suspensionStiffness;
+    w.m_wheelsDampingCompression = suspensionCompression;
+    w.m_wheelsDampingRelaxation = suspensionRelaxation;
+    w.m_frictionSlip = frictionSlip;
+    w.m_rollInfluence = rollInfluence;
+    w.m_maxSuspensionForce = mass * kG * 3.0f;
+    w.m_maxSuspensionTravelCm = suspensionRestLength * 100.0f;
+    w.m_suspensionRestLength1 = suspensionRestLength;
+  }
+  // A frozen car takes no part: no wheel forces, no inputs.
+  if (body->isKinematic) {
+    if (sim_->bound) {
+      pw.unbindAction(&v);
+      sim_->bound = false;
+    }
+    throttle_ = steer_ = brake_ = 0;
+    return;
+  }
+  if (!sim_->bound) {
+    CarController* self = this;
+    pw.bindAction(rb, &v, [self] {
+      if (self->sim_) {
+        self->sim_->bound = false;
+        self->sim_.reset();
+      }
+    });
+    sim_->bound = true;
+  }
+
+  // ---- inputs
+  float gas = 0, brk = 0, steerIn = 0;
+  bool hand = false;
+  if (driverInput_) {
+    gas = driverThrottle_;
+    brk = driverBrake_;
+    steerIn = driverSteer_;
+    hand = driverHandbrake_;
+  } else {
+    VehicleSettings* s = VehicleSettings::instance();
+    const bool wheel = s && s->useSteeringWheel;
+    steerIn = Controls::getAxis(wheel ? s->steeringWheelAxis : s ? s->steerAxis : "Horizontal");
+    float axis = Controls::getAxis(s ? s->throttleAxis : "Vertical");
+    gas = Controls::getButton(s ? s->gasButton : "Gas") ? 1.0f : std::max(0.0f, axis);
+    brk = Controls::getButton(s ? s->brakeButton : "Brake") ? 1.0f : std::max(0.0f, -axis);
+    hand = Controls::getButton(s ? s->handbrakeButton : "Handbrake");
+  }
+  if (!canControl) gas = brk = steerIn = 0, hand = false;
+  if (!engineRunning) gas = 0;
+
+  const float kmh = float(v.getCurrentSpeedKmHour());
+  const float dt = std::max(1e-4f, world().time().deltaTime);
+  float drive = 0;       // -1..1 of the engine
+  float brakeAmount = 0;  // 0..1
+  if (gas > 0) {
+    if (kmh < -2.0f) brakeAmount = gas;  // rolling backwards: the pedal brakes first
+    else if (kmh < maxspeed) drive = gas;
+  }
+  if (brk > 0) {
+    if (kmh > 2.0f) brakeAmount = std::max(brakeAmount, brk);
+    else if (engineRunning && gas == 0 && kmh > -reverseSpeed) drive = -brk;
+  }
+  brakeAmount = std::max(brakeAmount, std::clamp(brakeInput, 0.0f, 1.0f));
+  if (brakeAmount > 0) drive = 0;  // Bullet's wheels brake only without engine force
+  throttle_ = drive;
+  brake_ = brakeAmount;
+
+  // Steering: eased toward the input, narrower at speed.
+  float target = std::clamp(steerIn, -1.0f, 1.0f);
+  float rate = 3.5f * dt;
+  steerNow_ += std::clamp(target - steerNow_, -rate, rate);
+  steer_ = steerNow_;
+  float speedShare = std::clamp(std::abs(kmh) / std::max(1.0f, maxspeed), 0.0f, 1.0f);
+  float angle = glm::radians(steerAngle + (highSpeedSteerAngle - steerAngle) * speedShare);
+
+  int powered = 0;
+  for (auto& w : sim_->wheels) powered += w.power;
+  if (powered == 0) powered = int(sim_->wheels.size());
+  for (int i = 0; i < v.getNumWheels(); ++i) {
+    const VehicleWheel& w = sim_->wheels[std::size_t(i)];
+    float radius = std::max(0.05f, w.radius);
+    bool isPowered = w.power || powered == int(sim_->wheels.size());
+    v.applyEngineForce(isPowered ? drive * engineTorque / radius / float(powered) : 0.0f, i);
+    // A brake is the most impulse a wheel may take in one step.
+    float brakeImpulse = brakeAmount * brakeTorque / radius * dt;
+    if (hand && w.handbrake) brakeImpulse = std::max(brakeImpulse, mass * kG * dt);
+    // Rolling resistance, and the engine's drag while it runs with the throttle closed.
+    const float resistance = engineRunning ? 0.04f : 0.015f;
+    if (drive == 0 && brakeImpulse == 0) brakeImpulse = mass * kG * resistance / float(v.getNumWheels()) * dt;
+    v.setBrake(brakeImpulse, i);
+    v.setSteeringValue(w.steer ? steerNow_ * angle : 0.0f, i);
+  }
+
+  // Stay on four wheels: damp the roll while on the ground, and press down at speed.
+  if (wheelsOnGround() >= 2) {
+    btVector3 fwd = rb->getWorldTransform().getBasis().getColumn(2);
+    btVector3 right = rb->getWorldTransform().getBasis().getColumn(0);
+    btVector3 w = rb->getAngularVelocity();
+    float roll = std::asin(std::clamp(float(right.y()), -1.0f, 1.0f));
+    float rollRate = float(w.dot(fwd));
+    float wanted = antiRoll * roll;  // right side up: roll back
+    float change = (wanted - rollRate) * std::min(1.0f, antiRoll * dt);
+    rb->setAngularVelocity(w + fwd * change);
+    float push = downforce * kmh * kmh * mass / 1000.0f;
+    rb->applyCentralForce(-rb->getWorldTransform().getBasis().getColumn(1) * push);
+  }
+}
+
+void CarController::lateUpdate() {
+  if (!sim_ || !sim_->vehicle) return;
+  btRaycastVehicle& v = *sim_->vehicle;
+  for (int i = 0; i < v.getNumWheels() && std::size_t(i) < sim_->wheels.size(); ++i) {
+    Transform* model = sim_->wheels[std::size_t(i)].model.get();
+    if (!model) continue;
+    v.updateWheelTransform(i, true);
+    const btTransform& t = v.getWheelInfo(i).m_worldTransform;
+    model->setPosition(toGlm(t.getOrigin()));
+    model->setRotation(toGlm(t.getRotation()));
+  }
+}
+
+FT_RECORD(VehicleWheel) {
+  t.field("model", &VehicleWheel::model);
+  t.field("position", &VehicleWheel::position);
+  t.field("radius", &VehicleWheel::radius);
+  t.field("steer", &VehicleWheel::steer);
+  t.field("power", &VehicleWheel::power);
+  t.field("handbrake", &VehicleWheel::handbrake);
+}
+
+static const bool kPresetNames = registerEnum<VehiclePreset>(
+    {{"Custom", 0}, {"Car", 1}, {"Tractor", 2}, {"Bus", 3}, {"Truck", 4}});
+
+FT_COMPONENT(CarController) {
+  t.onePerObject();
+  t.field("engineRunning", &CarController::engineRunning);
+  t.field("canControl", &CarController::canControl);
+  t.field("engineTorque", &CarController::engineTorque);
+  t.field("maxspeed", &CarController::maxspeed);
+  t.field("brakeInput", &CarController::brakeInput);
+  t.field("brakeTorque", &CarController::brakeTorque);
+  t.field("steerAngle", &CarController::steerAngle);
+  t.field("highSpeedSteerAngle", &CarController::highSpeedSteerAngle);
+  t.field("preset", &CarController::preset);
+  t.field("wheels", &CarController::wheels);
+  t.field("wheelRadius", &CarController::wheelRadius);
+  t.field("suspensionRestLength", &CarController::suspensionRestLength);
+  t.field("suspensionStiffness", &CarController::suspensionStiffness);
+  t.field("suspensionCompression", &CarController::suspensionCompression);
+  t.field("suspensionRelaxation", &CarController::suspensionRelaxation);
+  t.field("frictionSlip", &CarController::frictionSlip);
+  t.field("rollInfluence", &CarController::rollInfluence);
+  t.field("antiRoll", &CarController::antiRoll);
+  t.field("downforce", &CarController::downforce);
+  t.field("reverseSpeed", &CarController::reverseSpeed);
+  t.method("startEngine", &CarController::startEngine);
+  t.method("killEngine", &CarController::killEngine);
+  t.method("speed", &CarController::speed);
+  t.method("clearDriverInput", &CarController::clearDriverInput);
+}
+
+}  // namespace ft

@@ -1,0 +1,916 @@
+// The physics system: keeping Bullet's objects in step with the scene, the fixed step, and the
+// trigger and collision reports.
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render.h"
+
+namespace ft {
+
+uint64_t packId(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
+
+namespace {
+
+// Pairs the scene rules exclude never reach the narrow phase.
+struct SceneFilter final : btOverlapFilterCallback {
+  explicit SceneFilter(PhysicsWorld& w) : w(w) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    auto* a = static_cast<btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
+    Proxy* pa = proxyOf(a);
+    Proxy* pb = proxyOf(b);
+    if (!pa || !pb) return true;  // Bullet's own helpers
+    return w.broadphaseAllowed(*pa, *pb);
+  }
+  PhysicsWorld& w;
+};
+
+// Layer and per-pair rules are checked here, so that a change of them takes effect at once.
+class SceneDispatcher final : public btCollisionDispatcher {
+ public:
+  SceneDispatcher(btCollisionConfiguration* c, PhysicsWorld& w) : btCollisionDispatcher(c), w_(w) {}
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (!a->isActive() && !b->isActive()) return false;
+    Proxy* pa = proxyOf(a);
+    Proxy* pb = proxyOf(b);
+    if (!pa || !pb) return true;
+    return w_.narrowphaseAllowed(*pa, *pb);
+  }
+
+ private:
+  PhysicsWorld& w_;
+};
+
+bool samePose(glm::vec3 p, glm::quat q, glm::vec3 lp, glm::quat lq) {
+  return p == lp && q == lq;
+}
+
+glm::vec3 absScale(const Transform& t) { return glm::abs(t.lossyScale()); }
+
+GameObject* parentObject(const GameObject& o) {
+  Transform* p = o.transform().parent();
+  return p ? &p->gameObject() : nullptr;
+}
+
+}  // namespace
+
+Collider* Proxy::childAt(int partId, int index) const {
+  if (children.empty()) return nullptr;
+  if (partId == -1 && index >= 0 && std::size_t(index) < children.size()) return children[index].get();
+  // A triangle of a mesh child: the first mesh among the children.
+  for (auto& c : children)
+    if (auto* m = dynamic_cast<MeshCollider*>(c.get()); m && !m->convex) return m;
+  return children.front().get();
+}
+
+// ---- the system -----------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(World& w) : world_(w) {
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<SceneDispatcher>(config_.get(), *this);
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  filter_ = std::make_unique<SceneFilter>(*this);
+  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                        config_.get());
+  dynamics_->setForceUpdateAllAabbs(false);
+  dynamics_->getSolverInfo().m_splitImpulse = 1;
+  collides_ = w.settings().collides;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto& a : std::exchange(actions_, {})) {
+    dynamics_->removeAction(a.action);
+    if (a.detached) a.detached();
+  }
+  for (auto& p : proxies_) removeFromWorld(*p);
+  proxies_.clear();
+}
+
+PhysicsWorld* PhysicsWorld::find(const World& w) {
+  if (auto* s = w.service<PhysicsWorld>()) return s;
+  return nullptr;
+}
+
+PhysicsWorld& PhysicsWorld::of(World& w) {
+  if (auto* s = find(w)) return *s;
+  auto s = std::make_shared<PhysicsWorld>(w);
+  w.provide<PhysicsWorld>(s);
+  w.addSystem(s);
+  return *s;
+}
+
+PhysicsWorld& PhysicsWorld::current() { return of(World::current()); }
+
+PhysicsWorld& installPhysics(World& w) { return PhysicsWorld::of(w); }
+
+// ---- registration ------------------------------------------------------------------------------
+
+void PhysicsWorld::colliderEnabled(Collider& c) {
+  colliders_.insert(&c);
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::colliderDisabled(Collider& c) {
+  colliders_.erase(&c);
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::bodyEnabled(Rigidbody& b) {
+  bodies_.insert(&b);
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::bodyDisabled(Rigidbody& b) {
+  bodies_.erase(&b);
+  structureDirty_ = true;
+}
+
+// The maps are keyed by address; a component made where a destroyed one was is not its proxy's.
+Proxy* PhysicsWorld::proxyOfCollider(const Collider& c) {
+  auto it = byCollider_.find(&c);
+  if (it == byCollider_.end()) return nullptr;
+  for (auto& ch : it->second->given)
+    if (ch.get() == &c) return it->second;
+  return nullptr;
+}
+
+Proxy* PhysicsWorld::proxyOfBody(const Rigidbody& b) {
+  auto it = byBody_.find(&b);
+  if (it == byBody_.end() || it->second->body.get() != &b) return nullptr;
+  return it->second;
+}
+
+btRigidBody* PhysicsWorld::rigidOf(Rigidbody& b) {
+  if (structureDirty_ || !proxyOfBody(b)) sync();
+  Proxy* p = proxyOfBody(b);
+  return p ? p->rigid() : nullptr;
+}
+
+// ---- filtering ---------------------------------------------------------------------------------
+
+void PhysicsWorld::setLayersCollide(int a, int b, bool on) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    log::error("Physics: layer pair ({}, {}) is outside 0..31", a, b);
+    return;
+  }
+  uint32_t before = collides_[a];
+  if (on) {
+    collides_[a] |= 1u << b;
+    collides_[b] |= 1u << a;
+  } else {
+    collides_[a] &= ~(1u << b);
+    collides_[b] &= ~(1u << a);
+  }
+  if (collides_[a] != before) filterChanged_ = true;
+}
+
+void PhysicsWorld::ignorePair(const Collider& a, const Collider& b, bool ignore) {
+  auto ka = packId(a.id()), kb = packId(b.id());
+  auto key = std::minmax(ka, kb);
+  if (ignore)
+    ignoredPairs_.insert(key);
+  else
+    ignoredPairs_.erase(key);
+  filterChanged_ = true;
+}
+
+bool PhysicsWorld::pairIgnored(const Collider& a, const Collider& b) const {
+  if (ignoredPairs_.empty()) return false;
+  return ignoredPairs_.count(std::minmax(packId(a.id()), packId(b.id()))) > 0;
+}
+
+bool PhysicsWorld::broadphaseAllowed(const Proxy& a, const Proxy& b) const {
+  if (&a == &b) return false;
+  if (!a.moves() && !b.moves()) return false;
+  // Colliders of one body never touch each other.
+  if (a.body && a.body == b.body) return false;
+  if (a.kind == Proxy::Character && b.kind == Proxy::Character) return false;
+  return true;
+}
+
+bool PhysicsWorld::narrowphaseAllowed(const Proxy& a, const Proxy& b) const {
+  if (!broadphaseAllowed(a, b)) return false;
+  if (!layersCollide(a.layer, b.layer)) return false;
+  const bool trigger = a.kind == Proxy::Trigger || b.kind == Proxy::Trigger;
+  if (!trigger) {
+    // A collision needs a dynamic body on one side; a character is touched only by dynamic bodies.
+    if (!a.dynamic() && !b.dynamic()) return false;
+  }
+  if (!ignoredPairs_.empty())
+    for (auto& ca : a.children)
+      for (auto& cb : b.children)
+        if (ca && cb && pairIgnored(*ca, *cb)) return false;
+  return true;
+}
+
+bool PhysicsWorld::queryAccepts(const Collider& c, uint32_t mask, bool hitTriggers) const {
+  if (!LayerMask(mask).contains(c.gameObject().layer())) return false;
+  if (c.isTrigger && !hitTriggers) return false;
+  return true;
+}
+
+void PhysicsWorld::cleanPairsOf(Proxy& p) {
+  if (p.inWorld && p.object->getBroadphaseHandle())
+    broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(p.object->getBroadphaseHandle(),
+                                                               dispatcher_.get());
+}
+
+// ---- poses ---------------------------------------------------------------------------------------
+
+btTransform PhysicsWorld::colliderPose(const Collider& c) const {
+  const Transform& t = c.transform();
+  return toBt(t.position(), t.rotation());
+}
+
+btTransform PhysicsWorld::bodyFrame(const Rigidbody& b) const {
+  const Transform& t = b.transform();
+  glm::quat q = t.rotation();
+  return toBt(t.position() + q * b.centerOfMass, q);
+}
+
+// ---- shapes --------------------------------------------------------------------------------------
+
+namespace {
+
+// A shape of one collider at its transform's scale; nullptr (with an error line) when it cannot be made.
+// A triangle mesh over the pack's data, kept alive by the proxy.
+std::unique_ptr<btCollisionShape> meshShape(Proxy& p, const std::vector<glm::vec3>& v, const std::vector<int>& t,
+                                            glm::vec3 s) {
+  std::vector<btScalar> verts;
+  verts.reserve(v.size() * 3);
+  for (auto& x : v) {
+    glm::vec3 y = x * s;
+    verts.insert(verts.end(), {y.x, y.y, y.z});
+  }
+  p.meshVertices.push_back(std::move(verts));
+  p.meshIndices.push_back(t);
+  btIndexedMesh im;
+  im.m_numTriangles = int(t.size() / 3);
+  im.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(p.meshIndices.back().data());
+  im.m_triangleIndexStride = 3 * sizeof(int);
+  im.m_numVertices = int(v.size());
+  im.m_vertexBase = reinterpret_cast<const unsigned char*>(p.meshVertices.back().data());
+  im.m_vertexStride = 3 * sizeof(btScalar);
+  auto array = std::make_unique<btTriangleIndexVertexArray>();
+  array->addIndexedMesh(im, PHY_INTEGER);
+  auto shape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true);
+  p.meshes.push_back(std::move(array));
+  return shape;
+}
+
+std::unique_ptr<btCollisionShape> makeShape(Proxy& p, Collider& c, glm::vec3 s, bool dynamicBody) {
+  if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
+    glm::vec3 half = glm::max(glm::abs(box->size) * s * 0.5f, glm::vec3(1e-3f));
+    // Rays and contacts against a solid box grow imprecise when it is large (a road, a field):
+    // a large box that never moves by the simulation is made of its twelve triangles instead.
+    if (!dynamicBody && !c.isTrigger && std::max({half.x, half.y, half.z}) > 25.0f) {
+      std::vector<glm::vec3> v;
+      for (int i = 0; i < 8; ++i)
+        v.push_back(glm::vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z));
+      std::vector<int> t = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                            2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+      return meshShape(p, v, t, glm::vec3(1.0f));
+    }
+    auto shape = std::make_unique<btBoxShape>(toBt(half));
+    shape->setMargin(std::min(0.04f, std::min({half.x, half.y, half.z}) * 0.5f));
+    return shape;
+  }
+  if (auto* sph = dynamic_cast<SphereCollider*>(&c))
+    return std::make_unique<btSphereShape>(std::max(1e-3f, std::abs(sph->radius) * std::max({s.x, s.y, s.z})));
+  auto capsule = [](int axis, float radius, float height, glm::vec3 s) -> std::unique_ptr<btCollisionShape> {
+    axis = std::clamp(axis, 0, 2);
+    float r = std::abs(radius) * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+    r = std::max(r, 1e-3f);
+    float cyl = std::max(0.0f, std::abs(height) * s[axis] - 2 * r);
+    if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cyl);
+    if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cyl);
+    return std::make_unique<btCapsuleShape>(r, cyl);
+  };
+  if (auto* cap = dynamic_cast<CapsuleCollider*>(&c)) return capsule(cap->direction, cap->radius, cap->height, s);
+  if (auto* cc = dynamic_cast<CharacterController*>(&c)) return capsule(1, cc->radius, cc->height, s);
+  if (auto* mesh = dynamic_cast<MeshCollider*>(&c)) {
+    const auto& v = mesh->vertices;
+    const auto& t = mesh->triangles;
+    if (v.empty() || t.size() < 3 || t.size() % 3 != 0) {
+      log::error("{}@MeshCollider: the mesh needs vertices and three indices per triangle", c.gameObject().path());
+      return nullptr;
+    }
+    for (int i : t)
+      if (i < 0 || std::size_t(i) >= v.size()) {
+        log::error("{}@MeshCollider: triangle index {} is outside the {} vertices", c.gameObject().path(), i,
+                   v.size());
+        return nullptr;
+      }
+    if (mesh->convex || dynamicBody) {
+      if (!mesh->convex)
+        log::error("{}@MeshCollider: a concave mesh cannot move with a dynamic body; its convex hull is used",
+                   c.gameObject().path());
+      auto hull = std::make_unique<btConvexHullShape>();
+      for (auto& x : v) hull->addPoint(toBt(x * s), false);
+      hull->recalcLocalAabb();
+      return hull;
+    }
+    return meshShape(p, v, t, s);
+  }
+  log::error("{}: unknown collider type {}", c.gameObject().path(), c.type().name);
+  return nullptr;
+}
+
+}  // namespace
+
+void PhysicsWorld::buildShapes(Proxy& p, const std::vector<Collider*>& colliders) {
+  p.children.clear();
+  p.keys.clear();
+  p.scales.clear();
+  p.childPoses.clear();
+  p.childScales.clear();
+  p.shapes.clear();
+  p.meshes.clear();
+  p.meshVertices.clear();
+  p.meshIndices.clear();
+  p.meshVertices.reserve(colliders.size());
+  p.meshIndices.reserve(colliders.size());
+  auto compound = std::make_unique<btCompoundShape>(true, int(colliders.size()));
+  const bool dynamicBody = p.kind == Proxy::Body && p.body && !p.body->isKinematic;
+  btTransform frame = p.kind == Proxy::Body ? bodyFrame(*p.body) : colliderPose(*p.collider);
+  btTransform inv = frame.inverse();
+  p.given.clear();
+  for (Collider* c : colliders) {
+    glm::vec3 s = absScale(c->transform());
+    p.given.emplace_back(c);
+    p.keys.push_back(c->shapeKey());
+    p.scales.push_back(s);
+    auto shape = makeShape(p, *c, s, dynamicBody);
+    if (!shape) continue;
+    btTransform local = inv * colliderPose(*c) * btTransform(btQuaternion::getIdentity(), toBt(c->center * s));
+    compound->addChildShape(local, shape.get());
+    p.children.emplace_back(c);
+    p.childPoses.push_back(local);
+    p.childScales.push_back(s);
+    p.shapes.push_back(std::move(shape));
+  }
+  p.compound = std::move(compound);
+}
+
+void PhysicsWorld::addToWorld(Proxy& p) {
+  if (p.inWorld) return;
+  if (auto* rb = p.rigid())
+    dynamics_->addRigidBody(rb);
+  else
+    dynamics_->addCollisionObject(p.object.get());
+  p.inWorld = true;
+}
+
+void PhysicsWorld::removeFromWorld(Proxy& p) {
+  if (!p.inWorld) return;
+  if (auto* rb = p.rigid()) {
+    for (int i = rb->getNumConstraintRefs() - 1; i >= 0; --i) dynamics_->removeConstraint(rb->getConstraintRef(i));
+    dynamics_->removeRigidBody(rb);
+  } else {
+    dynamics_->removeCollisionObject(p.object.get());
+  }
+  p.inWorld = false;
+}
+
+void PhysicsWorld::bindAction(btRigidBody* rb, btActionInterface* action, std::function<void()> detached) {
+  dynamics_->addAction(action);
+  actions_.push_back({rb, action, std::move(detached)});
+}
+
+void PhysicsWorld::unbindAction(btActionInterface* action) {
+  for (auto it = actions_.begin(); it != actions_.end(); ++it)
+    if (it->action == action) {
+      dynamics_->removeAction(action);
+      actions_.erase(it);
+      return;
+    }
+}
+
+const btCollisionObject* PhysicsWorld::wheelRay(const Proxy& self, const btVector3& from, const btVector3& to,
+                                                btVector3& point, btVector3& normal, btScalar& fraction) {
+  struct Cb final : btCollisionWorld::ClosestRayResultCallback {
+    Cb(PhysicsWorld& w, const Proxy& self, const btVector3& a, const btVector3& b)
+        : ClosestRayResultCallback(a, b), w(w), self(self) {}
+    bool needsCollision(btBroadphaseProxy* bp) const override {
+      Proxy* p = proxyOf(static_cast<btCollisionObject*>(bp->m_clientObject));
+      if (!p || p == &self || p->kind == Proxy::Trigger || p->kind == Proxy::Character) return false;
+      if (p->body && p->body == self.body) return false;
+      return w.layersCollide(self.layer, p->layer);
+    }
+    PhysicsWorld& w;
+    const Proxy& self;
+  } cb(*this, self, from, to);
+  dynamics_->rayTest(from, to, cb);
+  if (!cb.hasHit()) return nullptr;
+  point = cb.m_hitPointWorld;
+  normal = cb.m_hitNormalWorld;
+  fraction = cb.m_closestHitFraction;
+  return cb.m_collisionObject;
+}
+
+void PhysicsWorld::removeProxy(Proxy& p) {
+  if (btRigidBody* rb = p.rigid()) {
+    std::vector<Bound> gone;
+    for (auto it = actions_.begin(); it != actions_.end();)
+      if (it->rb == rb) {
+        dynamics_->removeAction(it->action);
+        gone.push_back(std::move(*it));
+        it = actions_.erase(it);
+      } else {
+        ++it;
+      }
+    for (auto& g : gone)
+      if (g.detached) g.detached();
+  }
+  removeFromWorld(p);
+  for (auto it = byCollider_.begin(); it != byCollider_.end();)
+    it = it->second == &p ? byCollider_.erase(it) : std::next(it);
+  for (auto it = byBody_.begin(); it != byBody_.end();) it = it->second == &p ? byBody_.erase(it) : std::next(it);
+  std::erase_if(proxies_, [&](auto& q) { return q.get() == &p; });
+}
+
+void PhysicsWorld::applyBodySettings(Proxy& p, Rigidbody& b) {
+  btRigidBody* rb = p.rigid();
+  const bool kin = b.isKinematic;
+  const float mass = std::max(1e-4f, b.mass);
+  if (kin != p.kinematic || mass != p.mass || b.centerOfMass != p.centerOfMass) {
+    bool was = p.inWorld;
+    removeFromWorld(p);
+    p.kinematic = kin;
+    p.mass = mass;
+    p.centerOfMass = b.centerOfMass;
+    if (kin) {
+      rb->setMassProps(0, btVector3(0, 0, 0));
+      rb->setCollisionFlags((rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                            ~btCollisionObject::CF_STATIC_OBJECT);
+      rb->setActivationState(DISABLE_DEACTIVATION);
+      rb->setLinearVelocity(btVector3(0, 0, 0));
+      rb->setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+      btVector3 inertia(0, 0, 0);
+      if (p.compound->getNumChildShapes() > 0) p.compound->calculateLocalInertia(mass, inertia);
+      rb->setMassProps(mass, inertia);
+      rb->setCollisionFlags(rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                        btCollisionObject::CF_STATIC_OBJECT));
+      rb->forceActivationState(ACTIVE_TAG);
+      rb->setDeactivationTime(0);
+    }
+    rb->updateInertiaTensor();
+    if (was || !p.inWorld) addToWorld(p);
+    p.constraints = -1;
+  }
+  if (p.constraints != b.constraints) {
+    p.constraints = b.constraints;
+    int c = b.constraints;
+    rb->setLinearFactor(btVector3((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1,
+                                  (c & FreezePositionZ) ? 0 : 1));
+    rb->setAngularFactor(btVector3((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1,
+                                   (c & FreezeRotationZ) ? 0 : 1));
+  }
+  // Drag as a rate per second: velocity shrinks by e^(-drag) each second.
+  rb->setDamping(1.0f - std::exp(-std::max(0.0f, b.drag)), 1.0f - std::exp(-std::max(0.0f, b.angularDrag)));
+  rb->setFriction(b.friction);
+  rb->setRestitution(b.bounciness);
+  btVector3 g = b.useGravity ? toBt(gravity) : btVector3(0, 0, 0);
+  if (!(rb->getGravity() == g)) rb->setGravity(g);
+  if (b.useGravity)
+    rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+  else
+    rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  if (b.hasPendingVelocity_) {
+    rb->setLinearVelocity(toBt(b.pendingVelocity_));
+    b.hasPendingVelocity_ = false;
+    rb->activate(true);
+  }
+  if (b.hasPendingAngular_) {
+    rb->setAngularVelocity(toBt(b.pendingAngular_));
+    b.hasPendingAngular_ = false;
+    rb->activate(true);
+  }
+}
+
+// ---- keeping the simulation in step with the scene ----------------------------------------------
+
+void PhysicsWorld::rebuildStructure() {
+  // Which colliders each body gathers, and which colliders stand alone.
+  std::unordered_map<Rigidbody*, std::vector<Collider*>> gathered;
+  std::vector<std::pair<Collider*, Proxy::Kind>> alone;
+  std::vector<Rigidbody*> aloneBody;
+  std::vector<Rigidbody*> liveBodies;
+  for (Rigidbody* b : bodies_)
+    if (b->isActiveAndEnabled()) {
+      liveBodies.push_back(b);
+      gathered[b];
+    }
+  std::sort(liveBodies.begin(), liveBodies.end(), [](auto* a, auto* b) { return a->id().index < b->id().index; });
+  std::vector<Collider*> live(colliders_.begin(), colliders_.end());
+  std::sort(live.begin(), live.end(), [](auto* a, auto* b) { return a->id().index < b->id().index; });
+  for (Collider* c : live) {
+    if (!c->isActiveAndEnabled()) continue;
+    Rigidbody* body = nullptr;
+    for (GameObject* o = &c->gameObject(); o && !body; o = parentObject(*o))
+      if (auto* rb = o->getComponent<Rigidbody>(); rb && bodies_.count(rb) && rb->isActiveAndEnabled()) body = rb;
+    if (dynamic_cast<CharacterController*>(c)) {
+      alone.emplace_back(c, Proxy::Character);
+      aloneBody.push_back(nullptr);
+    } else if (c->isTrigger) {
+      alone.emplace_back(c, Proxy::Trigger);
+      aloneBody.push_back(body);
+    } else if (body) {
+      gathered[body].push_back(c);
+    } else {
+      alone.emplace_back(c, Proxy::Static);
+      aloneBody.push_back(nullptr);
+    }
+  }
+
+  std::unordered_set<Proxy*> keep;
+  // Stand-alone colliders.
+  for (std::size_t i = 0; i < alone.size(); ++i) {
+    auto [c, kind] = alone[i];
+    Rigidbody* body = aloneBody[i];
+    Proxy* p = proxyOfCollider(*c);
+    glm::vec3 s = absScale(c->transform());
+    if (p && (p->kind != kind || p->body.get() != body || p->given.size() != 1 || p->given[0].get() != c ||
+              p->keys[0] != c->shapeKey() || p->scales[0] != s)) {
+      removeProxy(*p);
+      p = nullptr;
+    }
+    if (!p) {
+      auto np = std::make_unique<Proxy>();
+      p = np.get();
+      p->kind = kind;
+      p->collider = c;
+      p->body = body;
+      buildShapes(*p, {c});
+      auto obj = std::make_unique<btCollisionObject>();
+      obj->setCollisionShape(p->compound.get());
+      obj->setUserPointer(p);
+      int flags = obj->getCollisionFlags();
+      if (kind == Proxy::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
+      else flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+      if (kind == Proxy::Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      obj->setCollisionFlags(flags);
+      if (kind != Proxy::Static) obj->setActivationState(DISABLE_DEACTIVATION);
+      btTransform pose = colliderPose(*c);
+      obj->setWorldTransform(pose);
+      obj->setInterpolationWorldTransform(pose);
+      p->lastPos = c->transform().position();
+      p->lastRot = c->transform().rotation();
+      p->object = std::move(obj);
+      p->layer = c->gameObject().layer();
+      if (p->children.empty()) p->object->setCollisionFlags(flags | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      byCollider_[c] = p;
+      proxies_.push_back(std::move(np));
+      addToWorld(*p);
+    }
+    keep.insert(p);
+  }
+  // Bodies.
+  for (Rigidbody* b : liveBodies) {
+    auto& list = gathered[b];
+    Proxy* p = proxyOfBody(*b);
+    bool rebuild = !p;
+    if (p) {
+      bool kinematicChange = p->kinematic != b->isKinematic;
+      if (p->given.size() != list.size() || kinematicChange) rebuild = true;
+      for (std::size_t i = 0; !rebuild && i < list.size(); ++i)
+        if (p->given[i].get() != list[i] || p->keys[i] != list[i]->shapeKey() ||
+            p->scales[i] != absScale(list[i]->transform()))
+          rebuild = true;
+    }
+    if (!p) {
+      auto np = std::make_unique<Proxy>();
+      p = np.get();
+      p->kind = Proxy::Body;
+      p->body = b;
+      p->kinematic = b->isKinematic;
+      buildShapes(*p, list);
+      btVector3 inertia(0, 0, 0);
+      float mass = b->isKinematic ? 0.0f : std::max(1e-4f, b->mass);
+      if (mass > 0 && p->compound->getNumChildShapes() > 0) p->compound->calculateLocalInertia(mass, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, p->compound.get(), inertia);
+      info.m_startWorldTransform = bodyFrame(*b);
+      auto rb = std::make_unique<btRigidBody>(info);
+      rb->setUserPointer(p);
+      rb->setSleepingThresholds(0.05f, 0.05f);
+      if (b->isKinematic) {
+        rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb->setActivationState(DISABLE_DEACTIVATION);
+      }
+      p->mass = b->isKinematic ? -1 : std::max(1e-4f, b->mass);
+      p->centerOfMass = b->centerOfMass;
+      p->lastPos = toGlm(info.m_startWorldTransform.getOrigin());
+      p->lastRot = toGlm(info.m_startWorldTransform.getRotation());
+      p->object = std::move(rb);
+      p->layer = b->gameObject().layer();
+      byBody_[b] = p;
+      proxies_.push_back(std::move(np));
+      addToWorld(*p);
+      rebuild = false;
+    } else if (rebuild) {
+      // New colliders or shapes: a fresh compound, the body's motion kept.
+      removeFromWorld(*p);
+      buildShapes(*p, list);
+      p->object->setCollisionShape(p->compound.get());
+      p->mass = -2;  // recompute the inertia below
+      addToWorld(*p);
+    }
+    for (auto& c : p->given) byCollider_[c.get()] = p;
+    applyBodySettings(*p, *b);
+    keep.insert(p);
+  }
+  // Whatever is no longer wanted leaves.
+  std::vector<Proxy*> gone;
+  for (auto& p : proxies_)
+    if (!keep.count(p.get())) gone.push_back(p.get());
+  for (Proxy* p : gone) removeProxy(*p);
+  // byCollider_ may still name colliders that moved from a body to standing alone: refresh.
+  for (auto it = byCollider_.begin(); it != byCollider_.end();) {
+    Proxy* p = it->second;
+    bool listed = std::any_of(p->given.begin(), p->given.end(), [&](auto& c) { return c.get() == it->first; });
+    it = listed ? std::next(it) : byCollider_.erase(it);
+  }
+  structureDirty_ = false;
+}
+
+void PhysicsWorld::pushPoses() {
+  for (auto& up : proxies_) {
+    Proxy& p = *up;
+    // Layers may change at run time.
+    int layer = p.kind == Proxy::Body ? p.body->gameObject().layer() : p.collider->gameObject().layer();
+    if (layer != p.layer) {
+      p.layer = layer;
+      cleanPairsOf(p);
+    }
+    if (p.kind == Proxy::Body) {
+      btRigidBody* rb = p.rigid();
+      btTransform frame = bodyFrame(*p.body);
+      glm::vec3 pos = toGlm(frame.getOrigin());
+      glm::quat rot = toGlm(frame.getRotation());
+      if (!samePose(pos, rot, p.lastPos, p.lastRot)) {
+        rb->setWorldTransform(frame);
+        if (!p.kinematic) {
+          rb->setInterpolationWorldTransform(frame);
+          rb->activate(true);
+        }
+        p.lastPos = pos;
+        p.lastRot = rot;
+        dynamics_->updateSingleAabb(rb);
+      }
+      // Colliders on children of the body may move on their own.
+      btTransform inv = frame.inverse();
+      bool changed = false;
+      for (std::size_t i = 0; i < p.children.size(); ++i) {
+        Collider* c = p.children[i].get();
+        if (!c) continue;
+        btTransform local = inv * colliderPose(*c) * btTransform(btQuaternion::getIdentity(), toBt(c->center * p.childScales[i]));
+        if (!(local.getOrigin() - p.childPoses[i].getOrigin()).fuzzyZero() ||
+            std::abs(local.getRotation().dot(p.childPoses[i].getRotation())) < 1.0f - 1e-6f) {
+          p.childPoses[i] = local;
+          p.compound->updateChildTransform(int(i), local, false);
+          changed = true;
+        }
+      }
+      if (changed) {
+        p.compound->recalculateLocalAabb();
+        dynamics_->updateSingleAabb(rb);
+      }
+    } else {
+      const Transform& t = p.collider->transform();
+      glm::vec3 pos = t.position();
+      glm::quat rot = t.rotation();
+      if (!samePose(pos, rot, p.lastPos, p.lastRot)) {
+        btTransform pose = toBt(pos, rot);
+        p.object->setWorldTransform(pose);
+        p.lastPos = pos;
+        p.lastRot = rot;
+        dynamics_->updateSingleAabb(p.object.get());
+      }
+      if (p.children.size() == 1 && p.children[0]) {
+        Collider* c = p.children[0].get();
+        btVector3 off = toBt(c->center * p.childScales[0]);
+        if (!(off - p.childPoses[0].getOrigin()).fuzzyZero()) {
+          p.childPoses[0].setOrigin(off);
+          p.compound->updateChildTransform(0, p.childPoses[0], true);
+          dynamics_->updateSingleAabb(p.object.get());
+        }
+      }
+    }
+  }
+}
+
+void PhysicsWorld::pullPoses() {
+  for (auto& up : proxies_) {
+    Proxy& p = *up;
+    if (!p.dynamic()) continue;
+    btRigidBody* rb = p.rigid();
+    if (!rb->isActive()) continue;
+    const btTransform& frame = rb->getWorldTransform();
+    glm::quat rot = toGlm(frame.getRotation());
+    glm::vec3 origin = toGlm(frame.getOrigin());
+    Transform& t = p.body->transform();
+    t.setRotation(rot);
+    t.setPosition(origin - rot * p.body->centerOfMass);
+    // What the Transform gives back (after its own rounding) is the pose we know.
+    btTransform back = bodyFrame(*p.body);
+    p.lastPos = toGlm(back.getOrigin());
+    p.lastRot = toGlm(back.getRotation());
+  }
+}
+
+void PhysicsWorld::sync() {
+  if (filterChanged_) {
+    for (auto& p : proxies_) cleanPairsOf(*p);
+    filterChanged_ = false;
+  }
+  rebuildStructure();
+  pushPoses();
+}
+
+// ---- the step ------------------------------------------------------------------------------------
+
+void PhysicsWorld::fixedStep(World&, float dt) {
+  sync();
+  if (!(dynamics_->getGravity() == toBt(gravity))) {
+    dynamics_->setGravity(toBt(gravity));
+    for (auto& p : proxies_)
+      if (p->kind == Proxy::Body && p->body && p->body->useGravity) p->rigid()->setGravity(toBt(gravity));
+  }
+  for (auto& p : proxies_)
+    if (btRigidBody* rb = p->rigid()) {
+      p->preLinear = rb->getLinearVelocity();
+      p->preAngular = rb->getAngularVelocity();
+    }
+  dynamics_->stepSimulation(dt, 0, dt);
+  pullPoses();
+  report();
+  // Bodies and colliders switched off during the reports leave the simulation now.
+  if (structureDirty_) rebuildStructure();
+}
+
+// The debug view: F3 switches it; while on, every collider's outline goes to the frame's draw list.
+void PhysicsWorld::lateFrame(World& w) {
+  if (w.service<InputSystem>() && Input::getKeyDown(KeyCode::F3)) {
+    debugDraw = !debugDraw;
+    log::info("physics debug view {}", debugDraw ? "on" : "off");
+  }
+  if (!debugDraw) return;
+  DrawList& list = DrawList::of(w);
+  for (auto& seg : debugSegments()) list.line(seg.a, seg.b, seg.color);
+}
+
+// ---- contacts ------------------------------------------------------------------------------------
+
+void PhysicsWorld::collectContacts(std::unordered_map<PairKey, Contact, PairHash>& out) {
+  const int n = dispatcher_->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    Proxy* pa = proxyOf(m->getBody0());
+    Proxy* pb = proxyOf(m->getBody1());
+    if (!pa || !pb) continue;
+    if (!narrowphaseAllowed(*pa, *pb)) continue;  // a stale manifold of a pair ignored since
+    const bool trigger = pa->kind == Proxy::Trigger || pb->kind == Proxy::Trigger;
+    for (int j = 0; j < points; ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      Collider* ca = pa->childAt(pt.m_partId0, pt.m_index0);
+      Collider* cb = pb->childAt(pt.m_partId1, pt.m_index1);
+      if (!ca || !cb) continue;
+      glm::vec3 normal = toGlm(pt.m_normalWorldOnB);  // from b toward a
+      glm::vec3 point = toGlm(pt.getPositionWorldOnB());
+      PairKey key{ca->id(), cb->id()};
+      if (packId(key.b) < packId(key.a)) {
+        std::swap(key.a, key.b);
+        std::swap(ca, cb);
+        normal = -normal;
+        point = toGlm(pt.getPositionWorldOnA());
+      }
+      Contact& c = out[key];
+      if (!c.a) {
+        c.a = ca;
+        c.b = cb;
+        c.trigger = trigger;
+      }
+      if (pt.getDistance() <= 0.0f) c.deep = true;
+      c.points.push_back({point, normal, float(pt.getDistance())});
+      c.impulse += float(pt.getAppliedImpulse());
+    }
+  }
+}
+
+void PhysicsWorld::report() {
+  std::unordered_map<PairKey, Contact, PairHash> now;
+  collectContacts(now);
+  struct Event {
+    Report kind;
+    PairKey key;
+  };
+  std::vector<Event> events;
+  for (auto it = now.begin(); it != now.end();) {
+    bool was = touching_.count(it->first) > 0;
+    // A pair starts touching when the shapes overlap and stops when no contact is left at all,
+    // so a body resting on the ground does not flicker in and out.
+    if (!was && !it->second.deep) {
+      it = now.erase(it);
+      continue;
+    }
+    if (!was)
+      events.push_back({Report::Enter, it->first});
+    else if (it->second.trigger)
+      events.push_back({Report::Stay, it->first});
+    ++it;
+  }
+  std::unordered_map<PairKey, Contact, PairHash> gone;
+  for (auto& [key, c] : touching_)
+    if (!now.count(key)) {
+      events.push_back({Report::Exit, key});
+      gone.emplace(key, c);
+    }
+  std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+    if (x.kind != y.kind) return int(x.kind) < int(y.kind);
+    if (packId(x.key.a) != packId(y.key.a)) return packId(x.key.a) < packId(y.key.a);
+    return packId(x.key.b) < packId(y.key.b);
+  });
+  touching_ = now;
+
+  inReports_ = true;
+  for (auto& e : events) {
+    auto& from = e.kind == Report::Exit ? gone : now;
+    auto it = from.find(e.key);
+    if (it == from.end()) continue;
+    Contact c = it->second;
+    if (e.kind == Report::Exit) c.points.clear(), c.impulse = 0;
+    deliver(e.kind, c);
+  }
+  inReports_ = false;
+}
+
+void PhysicsWorld::deliver(Report kind, Contact& c) {
+  auto live = [](const Ref<Collider>& x) { return x && x->isActiveAndEnabled(); };
+  if (!live(c.a) || !live(c.b)) {
+    // A collider that left the simulation ends its contacts without a report.
+    touching_.erase(PairKey{c.a ? c.a->id() : ObjectId{}, c.b ? c.b->id() : ObjectId{}});
+    return;
+  }
+  auto velocityOf = [this](Collider& x, glm::vec3 at) -> glm::vec3 {
+    Proxy* p = proxyOfCollider(x);
+    if (!p || !p->rigid()) return glm::vec3(0.0f);
+    btRigidBody* rb = p->rigid();
+    return toGlm(p->preLinear + p->preAngular.cross(toBt(at) - rb->getCenterOfMassPosition()));
+  };
+  auto send = [&](Collider& self, Collider& other, bool flip) {
+    std::vector<Ref<GameObject>> targets{Ref<GameObject>(&self.gameObject())};
+    Proxy* sp = proxyOfCollider(self);
+    Rigidbody* body = sp && sp->body ? sp->body.get() : nullptr;
+    if (body && &body->gameObject() != &self.gameObject()) targets.emplace_back(&body->gameObject());
+    Collision col;
+    if (!c.trigger) {
+      Proxy* op = proxyOfCollider(other);
+      col.collider = &other;
+      col.colliderObject = &other.gameObject();
+      col.rigidbody = op && op->body ? op->body.get() : nullptr;
+      col.bodyObject = col.rigidbody ? &col.rigidbody->gameObject() : &other.gameObject();
+      col.impulse = c.impulse;
+      for (auto cp : c.points) {
+        if (flip) cp.normal = -cp.normal;
+        col.contacts.push_back(cp);
+      }
+      glm::vec3 at = c.points.empty() ? self.transform().position() : c.points.front().point;
+      col.relativeVelocity = velocityOf(other, at) - velocityOf(self, at);
+    }
+    Ref<Collider> otherRef(&other);
+    for (auto& t : targets) {
+      if (!t || !t->activeInHierarchy()) continue;
+      std::vector<Ref<Component>> comps;
+      for (auto& comp : t->components()) comps.emplace_back(comp.get());
+      for (auto& comp : comps) {
+        if (!comp || !otherRef || !live(Ref<Collider>(&self)) || !live(otherRef)) continue;
+        if (!t->activeInHierarchy()) break;
+        if (c.trigger) {
+          if (kind == Report::Enter) comp->onTriggerEnter(other);
+          else if (kind == Report::Stay) comp->onTriggerStay(other);
+          else comp->onTriggerExit(other);
+        } else {
+          if (kind == Report::Enter) comp->onCollisionEnter(col);
+          else if (kind == Report::Exit) comp->onCollisionExit(col);
+        }
+      }
+    }
+  };
+  Ref<Collider> a = c.a, b = c.b;
+  send(*a, *b, false);
+  if (live(a) && live(b)) send(*b, *a, true);
+}
+
+}  // namespace ft

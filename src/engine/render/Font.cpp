@@ -1,0 +1,251 @@
+#include "engine/render/Font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb/stb_rect_pack.h>
+#include <stb/stb_truetype.h>
+
+namespace ft::render {
+
+namespace {
+constexpr int kFirst = 32;
+constexpr int kCount = 224;          // Latin-1 printable and a little more
+constexpr int kExtraFirst = 0x2000;  // punctuation: dashes, quotes, ellipsis, bullets
+constexpr int kExtraCount = 0x70;
+}  // namespace
+
+struct Font::Info {
+  stbtt_fontinfo font;
+};
+
+struct Font::Atlas {
+  GLuint texture = 0;
+  int size = 0;
+  int side = 0;
+  stbtt_packedchar chars[kCount];
+  stbtt_packedchar extra[kExtraCount];
+  float ascent = 0, descent = 0, lineGap = 0;
+  ~Atlas() {
+    if (texture) glDeleteTextures(1, &texture);
+  }
+  const stbtt_packedchar* glyph(char32_t c) const {
+    if (c >= char32_t(kFirst) && c < char32_t(kFirst + kCount)) return &chars[c - kFirst];
+    if (c >= char32_t(kExtraFirst) && c < char32_t(kExtraFirst + kExtraCount)) return &extra[c - kExtraFirst];
+    return nullptr;
+  }
+};
+
+std::filesystem::path Font::defaultFile() {
+  if (const char* env = std::getenv("FT_FONT"); env && *env && std::filesystem::is_regular_file(env))
+    return env;
+  for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                        "/usr/share/fonts/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"})
+    if (std::filesystem::is_regular_file(p)) return p;
+  return {};
+}
+
+Font::Font(const std::filesystem::path& file) : info_(std::make_unique<Info>()) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error(file.string() + ": cannot read the font");
+  data_.assign(std::istreambuf_iterator<char>(in), {});
+  if (data_.empty() ||
+      !stbtt_InitFont(&info_->font, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0)))
+    throw std::runtime_error(file.string() + ": not a TrueType font");
+}
+
+Font::~Font() = default;
+
+Font::Atlas& Font::atlasFor(float pixelSize, float& scale) {
+  // Baked sizes: whole pixels up to 32, then steps of 8, at most 128 (larger text is scaled up).
+  float want = std::clamp(pixelSize, 4.0f, 512.0f);
+  int size = want <= 32 ? int(std::lround(want)) : std::min(128, int(std::lround(want / 8)) * 8);
+  scale = want / float(size);
+  auto it = atlases_.find(size);
+  if (it != atlases_.end()) return *it->second;
+  // Window resizes change every text's pixel size; old sizes are dropped rather than kept forever.
+  if (atlases_.size() >= 24) atlases_.clear();
+
+  auto a = std::make_unique<Atlas>();
+  a->size = size;
+  a->side = size <= 24 ? 512 : size <= 64 ? 1024 : 2048;
+  std::vector<unsigned char> pixels(std::size_t(a->side) * std::size_t(a->side));
+  stbtt_pack_context pc;
+  stbtt_PackBegin(&pc, pixels.data(), a->side, a->side, 0, 1, nullptr);
+  stbtt_PackSetOversampling(&pc, size <= 24 ? 2 : 1, 1);
+  stbtt_PackFontRange(&pc, data_.data(), 0, float(size), kFirst, kCount, a->chars);
+  stbtt_PackFontRange(&pc, data_.data(), 0, float(size), kExtraFirst, kExtraCount, a->extra);
+  stbtt_PackEnd(&pc);
+  int asc = 0, desc = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info_->font, &asc, &desc, &gap);
+  float s = stbtt_ScaleForPixelHeight(&info_->font, float(size));
+  a->ascent = float(asc) * s;
+  a->descent = float(desc) * s;
+  a->lineGap = float(gap) * s;
+
+  glGenTextures(1, &a->texture);
+  glBindTexture(GL_TEXTURE_2D, a->texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, a->side, a->side, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return *atlases_.emplace(size, std::move(a)).first->second;
+}
+
+std::u32string decodeUtf8(std::string_view s) {
+  std::u32string out;
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + std::size_t(len) > s.size()) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    bool ok = true;
+    for (int k = 1; k < len; ++k) {
+      unsigned char d = static_cast<unsigned char>(s[i + std::size_t(k)]);
+      if ((d & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    out.push_back(ok ? cp : 0xFFFD);
+    i += ok ? std::size_t(len) : 1;
+  }
+  return out;
+}
+
+std::string stripRichText(std::string_view s) {
+  static const char* tags[] = {"b", "i", "color", "size", "material", "quad"};
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '<') {
+      std::size_t close = s.find('>', i);
+      if (close != std::string_view::npos) {
+        std::string_view inner = s.substr(i + 1, close - i - 1);
+        if (!inner.empty() && inner[0] == '/') inner.remove_prefix(1);
+        std::string_view name = inner.substr(0, inner.find('='));
+        bool known = false;
+        for (const char* t : tags) known |= name == t;
+        if (known) {
+          i = close;
+          continue;
+        }
+      }
+    }
+    out.push_back(s[i]);
+  }
+  return out;
+}
+
+float Font::measure(std::string_view text, float pixelSize) {
+  float scale = 1;
+  Atlas& a = atlasFor(pixelSize, scale);
+  float w = 0;
+  for (char32_t c : decodeUtf8(stripRichText(text))) {
+    const stbtt_packedchar* g = a.glyph(c);
+    if (!g) g = a.glyph(U'?');
+    w += g->xadvance * scale;
+  }
+  return w;
+}
+
+TextLayout Font::layout(std::string_view text, Rect rect, float pixelSize, TextAnchor alignment, bool wrap) {
+  float scale = 1;
+  Atlas& a = atlasFor(pixelSize, scale);
+  TextLayout out;
+  out.atlas = a.texture;
+  std::u32string cps = decodeUtf8(stripRichText(text));
+
+  auto advance = [&](char32_t c) {
+    const stbtt_packedchar* g = a.glyph(c);
+    if (!g) g = a.glyph(U'?');
+    return g->xadvance * scale;
+  };
+  // Break into lines: explicit newlines, then word wrap at the rect's width.
+  std::vector<std::u32string> lines;
+  std::u32string line;
+  float lineW = 0;
+  std::size_t i = 0;
+  auto flush = [&] {
+    while (!line.empty() && line.back() == U' ') line.pop_back();
+    lines.push_back(line);
+    line.clear();
+    lineW = 0;
+  };
+  while (i < cps.size()) {
+    char32_t c = cps[i];
+    if (c == U'\n') {
+      flush();
+      ++i;
+      continue;
+    }
+    if (c == U'\r') {
+      ++i;
+      continue;
+    }
+    // The next word (with its leading spaces).
+    std::size_t j = i;
+    while (j < cps.size() && cps[j] == U' ') ++j;
+    while (j < cps.size() && cps[j] != U' ' && cps[j] != U'\n') ++j;
+    std::u32string word = cps.substr(i, j - i);
+    float ww = 0;
+    for (char32_t w : word) ww += advance(w);
+    if (wrap && !line.empty() && lineW + ww > rect.width + 0.5f) {
+      flush();
+      std::size_t k = 0;
+      while (k < word.size() && word[k] == U' ') ++k;
+      word = word.substr(k);
+      ww = 0;
+      for (char32_t w : word) ww += advance(w);
+    }
+    line += word;
+    lineW += ww;
+    i = j;
+  }
+  flush();
+
+  float lineHeight = (a.ascent - a.descent + a.lineGap) * scale;
+  float textHeight = lineHeight * float(lines.size()) - a.lineGap * scale;
+  int col = int(alignment) % 3, row = int(alignment) / 3;  // row 0 upper, 1 middle, 2 lower
+  float top = row == 0   ? rect.y
+              : row == 1 ? rect.y + (rect.height - textHeight) * 0.5f
+                         : rect.y + rect.height - textHeight;
+  float minX = 1e30f, maxX = -1e30f;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    float w = 0;
+    for (char32_t c : lines[l]) w += advance(c);
+    float x = col == 0 ? rect.x : col == 1 ? rect.x + (rect.width - w) * 0.5f : rect.x + rect.width - w;
+    // Whole pixels keep small text crisp.
+    x = std::round(x);
+    float baseline = std::round(top + a.ascent * scale + lineHeight * float(l));
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x + w);
+    float penX = 0;
+    for (char32_t c : lines[l]) {
+      const stbtt_packedchar* g = a.glyph(c);
+      if (!g) g = a.glyph(U'?');
+      if (c != U' ') {
+        GlyphQuad q;
+        q.p0 = {x + penX + g->xoff * scale, baseline + g->yoff * scale};
+        q.p1 = {x + penX + g->xoff2 * scale, baseline + g->yoff2 * scale};
+        q.uv0 = {float(g->x0) / float(a.side), float(g->y0) / float(a.side)};
+        q.uv1 = {float(g->x1) / float(a.side), float(g->y1) / float(a.side)};
+        out.quads.push_back(q);
+      }
+      penX += g->xadvance * scale;
+    }
+  }
+  if (lines.empty() || maxX < minX) minX = maxX = rect.x;
+  out.bounds = {minX, top, maxX - minX, textHeight};
+  return out;
+}
+
+}  // namespace ft::render

@@ -1,0 +1,163 @@
+#include "engine/render/WindowRun.h"
+
+#include <chrono>
+#include <ctime>
+#include <iostream>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "engine/render/OpenAlBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/render_model/display_settings.h"
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/log.h"
+
+namespace ft::render {
+
+std::filesystem::path screenshotName() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t t = system_clock::to_time_t(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  int ms = int(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  char buf[64];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return fmt::format("fieldtown-{}-{:03d}.png", buf, ms);
+}
+
+int runWindow(World& world, const WindowRunOptions& opt) {
+  std::string settingsError;
+  std::filesystem::path settingsFile =
+      opt.settingsFile.empty() ? DisplaySettings::defaultFile() : opt.settingsFile;
+  DisplaySettings display = DisplaySettings::load(settingsFile, &settingsError);
+  if (!settingsError.empty()) log::error("{}", settingsError);
+
+  WindowOptions wo;
+  wo.fullscreen = opt.fullscreen.value_or(display.fullscreen);
+  std::string error;
+  auto window = Window::open(wo, error);
+  if (!window) {
+    std::cerr << "fieldtown: " << error << " (--headless runs without a window)" << std::endl;
+    return 2;
+  }
+  log::info("window: {} driver, {}", window->driver(), window->glDescription());
+  SdlInput::loadControllerMappings(world.settings().root);
+
+  std::shared_ptr<Renderer> renderer;
+  try {
+    renderer = std::make_shared<Renderer>();
+  } catch (const std::exception& e) {
+    std::cerr << "fieldtown: the renderer cannot start: " << e.what() << std::endl;
+    return 2;
+  }
+  world.addSystem(renderer);
+  AudioSystem& audio = AudioSystem::of(world);
+  if (auto al = OpenAlBackend::open(OpenAlBackend::defaultSoundDirs())) {
+    log::info("sound: {}", al->deviceName());
+    audio.setBackend(al);
+  }
+  window->applyScreen(world);
+
+  const bool fixedRun = opt.frames.has_value();
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  auto next = last;
+  bool paused = false;
+  int framesDone = 0;
+  auto setPaused = [&](bool on) {
+    if (on == paused) return;
+    paused = on;
+    world.applicationPause(on);
+    audio.setPaused(on);
+    if (!on) last = clock::now();  // the time in the background is not game time
+  };
+
+  try {
+    while (true) {
+      WindowEvents ev = window->pump(world);
+      if (ev.quit) break;
+      if (ev.focusLost) {
+        if (InputSystem* in = world.system<InputSystem>()) in->releaseAll();
+        window->input().reset();
+        if (ControlsSystem* c = world.system<ControlsSystem>()) c->clearGamepad();
+        world.applicationFocus(false);
+        if (display.pauseOnFocusLoss && !fixedRun) setPaused(true);
+      }
+      if (ev.focusGained) {
+        world.applicationFocus(true);
+        setPaused(false);
+      }
+      if (paused) {
+        // Keep the last picture on screen and wait for the window to come back.
+        renderer->render(world);
+        window->swap();
+        SDL_WaitEventTimeout(nullptr, 100);
+        continue;
+      }
+
+      double dt = 1.0 / 60.0;
+      auto now = clock::now();
+      if (!fixedRun) dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+      window->applyScreen(world);
+      world.frame(dt);
+      ++framesDone;
+
+      glm::ivec2 size = window->drawableSize();
+      if (ev.screenshot) {
+        std::filesystem::path file = opt.screenshotDir / screenshotName();
+        try {
+          writePng(file, size, Renderer::readPixels(size));
+          world.device().toast("Screenshot saved: " + file.string());
+        } catch (const std::exception& e) {
+          log::error("{}", e.what());
+          world.device().toast("The screenshot could not be saved");
+        }
+      }
+      if (fixedRun && framesDone >= *opt.frames) {
+        if (opt.screenshot) {
+          try {
+            writePng(*opt.screenshot, size, Renderer::readPixels(size));
+            log::info("saved {} ({}x{}, frame {})", opt.screenshot->string(), size.x, size.y, framesDone);
+          } catch (const std::exception& e) {
+            std::cerr << "fieldtown: " << e.what() << std::endl;
+            world.applicationQuit();
+            renderer->releaseGl();
+            audio.setBackend(nullptr);
+            return 2;
+          }
+        }
+        break;
+      }
+      window->swap();
+      if (world.device().quitRequested()) break;
+
+      if (!fixedRun) {
+        int fps = display.frameRateFor(world.time().targetFrameRate);
+        next += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        auto t = clock::now();
+        if (next + std::chrono::milliseconds(250) < t)
+          next = t;  // far behind (a stall): start afresh
+        else
+          std::this_thread::sleep_until(next);
+      }
+    }
+    world.applicationQuit();
+  } catch (const std::exception& e) {
+    std::cerr << "fieldtown: the game stopped at frame " << world.time().frameCount << ": " << e.what()
+              << std::endl;
+    renderer->releaseGl();
+    audio.setBackend(nullptr);
+    return 1;
+  }
+  renderer->releaseGl();
+  audio.setBackend(nullptr);
+  return 0;
+}
+
+}  // namespace ft::render

@@ -1,0 +1,5 @@
+#include "physics_fixture.h"
+
+namespace ft::test {
+FT_COMPONENT(ContactLog) { t.field("onEnter", &ContactLog::onEnter); }
+}  // namespace ft::test

@@ -1,0 +1,86 @@
+// The farm pack's menu and level grid drawn offscreen: the Play button and a locked level button
+// show their own colours inside their rects. Each picture is also written to the temp folder
+// (ft_render_farm_*.png) for a look.
+#include "gl_fixture.h"
+
+#include "engine/device/RecordingDevice.h"
+#include "engine/store/MemoryStore.h"
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/store.h"
+
+namespace fttest {
+namespace {
+
+class FarmScenes : public RenderWorld {
+ protected:
+  void SetUp() override {
+    ft::log::setQuiet(true);
+    FT_REQUIRE_GL();
+    world = std::make_unique<ft::World>(ft::Pack::load(ft::contentRoot() / "farm"));
+    world->provide<ft::Store>(std::make_shared<ft::MemoryStore>());
+    world->provide<ft::Device>(std::make_shared<ft::RecordingDevice>());
+    ft::installUI(*world);
+    ft::installAudio(*world);
+    renderer = std::make_shared<ft::render::Renderer>();
+    world->addSystem(renderer);
+    ft::Screen::set(*world, size.x, size.y);
+  }
+
+  // What a pixel inside `path`'s rect away from its label must be: its image's colour (tint
+  // included) over the screen's background image.
+  glm::ivec3 expectedColour(const std::string& path) {
+    glm::vec4 c = world->findByPath(path)->getComponent<ft::Image>()->finalColor();
+    glm::vec4 bg = world->findByPath("/Canvas/Background")->getComponent<ft::Image>()->finalColor();
+    glm::vec3 rgb = glm::vec3(c) * c.w + glm::vec3(bg) * (1 - c.w);
+    return glm::ivec3(rgb * 255.0f + 0.5f);
+  }
+  void save(const std::vector<uint8_t>& px, const char* name) {
+    ft::render::writePng(std::filesystem::temp_directory_path() / name, size, px);
+  }
+};
+
+TEST_F(FarmScenes, MainMenuPlayButtonIsDrawnInItsRect) {
+  load(1);
+  frame();
+  auto px = frame();
+  save(px, "ft_render_farm_menu.png");
+  ft::Rect play = rectOf("/Canvas/Play");
+  ASSERT_GT(play.width, 0);
+  EXPECT_TRUE(near(pixel(px, {play.x + play.width * 0.08f, play.y + play.height * 0.5f}),
+                   expectedColour("/Canvas/Play")));
+}
+
+TEST_F(FarmScenes, LevelGridShowsLocksOnLockedLevels) {
+  world->store().setInt("OPENLEVELS", 3);
+  load(2);
+  frame();
+  ft::GameObject* levelMode = world->findByPath("/Canvas/ModePanel/LevelMode");
+  ASSERT_NE(levelMode, nullptr);
+  levelMode->getComponent<ft::Button>()->click();
+  frame();
+  frame();
+  auto px = frame();
+  save(px, "ft_render_farm_levels.png");
+  ft::GameObject* grid = world->findByPath("/Canvas/Levels/Grid");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(grid->activeInHierarchy()) << "the level grid shows after choosing level mode";
+  // A locked level shows the lock picture: its body in the image's colour, the space around the
+  // symbol (the picture's top corner) showing what lies below.
+  std::string locked;
+  for (auto& child : grid->children()) {
+    auto* img = child->getComponent<ft::Image>();
+    if (img && child->activeInHierarchy() && img->activeSprite() && img->activeSprite()->name == "lock") {
+      locked = child->path();
+      break;
+    }
+  }
+  ASSERT_FALSE(locked.empty()) << "no level button shows the lock";
+  ft::Rect r = rectOf(locked);
+  EXPECT_TRUE(near(pixel(px, {r.x + r.width * 0.5f, r.y + r.height * 0.85f}), expectedColour(locked), 10));
+  glm::vec4 bg = world->findByPath("/Canvas/Background")->getComponent<ft::Image>()->finalColor();
+  EXPECT_TRUE(near(pixel(px, {r.x + 2, r.y + 2}), glm::ivec3(glm::vec3(bg) * 255.0f + 0.5f), 10));
+}
+
+}  // namespace
+}  // namespace fttest

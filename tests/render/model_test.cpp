@@ -1,0 +1,269 @@
+// The drawing data that headless runs load: meshes made in code, textures from patterns and pack
+// entries, cameras' projections, render settings, the per-frame draw list and the display settings.
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/render_model/display_settings.h"
+#include "platform/log.h"
+#include "platform/pack.h"
+#include "platform/render.h"
+
+namespace fttest {
+namespace {
+
+void expectWellFormed(const ft::Mesh& m) {
+  ASSERT_FALSE(m.indices.empty());
+  EXPECT_EQ(m.indices.size() % 3, 0u);
+  EXPECT_EQ(m.normals.size(), m.positions.size());
+  EXPECT_EQ(m.uvs.size(), m.positions.size());
+  EXPECT_EQ(m.colors.size(), m.positions.size());
+  for (uint32_t i : m.indices) ASSERT_LT(i, m.positions.size());
+  for (auto& n : m.normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f);
+}
+
+TEST(Mesh, PrimitivesFillTheUnitCubeConventions) {
+  struct Case {
+    const char* name;
+    ft::Mesh mesh;
+    glm::vec3 lo, hi;
+  } cases[] = {
+      {"box", ft::Mesh::box(), glm::vec3(-0.5f), glm::vec3(0.5f)},
+      {"sphere", ft::Mesh::sphere(), glm::vec3(-0.5f), glm::vec3(0.5f)},
+      {"cylinder", ft::Mesh::cylinder(), {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+      {"capsule", ft::Mesh::capsule(), {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+      {"plane", ft::Mesh::plane(), {-5, 0, -5}, {5, 0, 5}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectWellFormed(c.mesh);
+    auto [lo, hi] = c.mesh.bounds();
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(lo[k], c.lo[k], 0.02f);
+      EXPECT_NEAR(hi[k], c.hi[k], 0.02f);
+    }
+  }
+  // Normals point away from the centre (lighting reads them).
+  ft::Mesh s = ft::Mesh::sphere();
+  for (std::size_t i = 0; i < s.positions.size(); ++i)
+    if (glm::length(s.positions[i]) > 0.1f) ASSERT_GT(glm::dot(s.normals[i], s.positions[i]), 0.0f);
+  EXPECT_EQ(ft::Mesh::plane(10, 4).triangleCount(), 32u);
+}
+
+TEST(Mesh, ModelsAreBuiltFromColouredParts) {
+  for (const std::string& name : ft::Mesh::modelNames()) {
+    SCOPED_TRACE(name);
+    bool known = false;
+    ft::Mesh m = ft::Mesh::model(name, &known);
+    EXPECT_TRUE(known);
+    expectWellFormed(m);
+    auto [lo, hi] = m.bounds();
+    EXPECT_GE(lo.y, -0.6f) << "models stand on the ground";
+  }
+  bool known = true;
+  ft::Mesh m = ft::Mesh::model("spaceship", &known);
+  EXPECT_FALSE(known);
+  expectWellFormed(m);
+  // A car's body is red and its wheels dark: the parts keep their colours.
+  ft::Mesh car = ft::Mesh::model("car");
+  bool red = false, dark = false;
+  for (auto& c : car.colors) {
+    red |= c.x > 0.8f && c.y < 0.2f;
+    dark |= c.x < 0.2f && c.y < 0.2f;
+  }
+  EXPECT_TRUE(red && dark);
+}
+
+TEST(MeshFilter, SharesBuiltInMeshesAndKeepsCustomOnes) {
+  ft::log::setQuiet(true);
+  ft::World w(ft::Pack::empty());
+  auto& a = w.createObject("A").addComponent<ft::MeshFilter>();
+  auto& b = w.createObject("B").addComponent<ft::MeshFilter>();
+  a.shape = b.shape = ft::MeshShape::Sphere;
+  EXPECT_EQ(a.mesh(), b.mesh());
+  auto custom = std::make_shared<ft::Mesh>(ft::Mesh::box({1, 2, 3}));
+  a.setMesh(custom);
+  EXPECT_EQ(a.shape, ft::MeshShape::Custom);
+  EXPECT_EQ(a.mesh(), custom);
+  a.setMesh(nullptr);
+  EXPECT_EQ(a.shape, ft::MeshShape::Box);
+}
+
+TEST(Texture, PackEntriesAreCheckedAndErrorsNamed) {
+  std::filesystem::path root = std::string(FT_TEST_FIXTURES) + "/packs/render";
+  struct Case {
+    const char* entry;
+    const char* message;  // empty: accepted
+  } cases[] = {
+      {R"({"pattern": "checker", "size": 8, "cells": 2, "colors": [[1,0,0], [0,0,1,1]]})", ""},
+      {R"({"pattern": "stripes"})", ""},
+      {R"({"pattern": "dots"})", "unknown pattern 'dots'"},
+      {R"({"pattern": "checker", "size": 0})", "size:"},
+      {R"({"pattern": "checker", "colors": [[1,0]]})", "colors[0]"},
+      {R"({"file": "../outside.png"})", "leaves the pack folder"},
+      {R"({"file": "textures/none.png"})", "does not exist"},
+      {R"({"file": "project.json"})", "cannot read the picture"},
+      {R"({"colour": [1,1,1]})", "unknown key 'colour'"},
+      {R"({})", "expected \"file\" or \"pattern\""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    try {
+      auto t = ft::Texture::fromJson("t", ft::json::parse(c.entry), root);
+      EXPECT_STREQ(c.message, "");
+      EXPECT_EQ(t->pixels.size(), std::size_t(t->width * t->height * 4));
+    } catch (const ft::DecodeError& e) {
+      EXPECT_NE(std::string(c.message), "") << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  auto t = ft::Texture::fromJson("t", ft::json::parse(R"({"pattern": "checker", "size": 4, "cells": 2,
+                                                         "colors": [[1,0,0,1], [0,0,1,1]]})"),
+                                 root);
+  EXPECT_EQ(t->pixels[0], 255);                    // top-left cell: the first colour
+  EXPECT_EQ(t->pixels[(2 * 4 + 0) * 4 + 2], 255);  // the cell below it: the second
+  EXPECT_THROW(ft::Texture::make("x", 2, 2, std::vector<uint8_t>(15)), std::invalid_argument);
+}
+
+TEST(Sprites, CodeMadeSymbolsAndPanels) {
+  std::vector<uint8_t> px;
+  ASSERT_TRUE(ft::drawSymbol("lock", 32, 32, px));
+  auto alpha = [&](int x, int y) { return px[std::size_t(y * 32 + x) * 4 + 3]; };
+  EXPECT_GT(alpha(10, 24), 200) << "the lock's body";
+  EXPECT_EQ(alpha(16, 24), 0) << "its keyhole";
+  EXPECT_EQ(alpha(1, 1), 0) << "transparent around the symbol";
+  EXPECT_FALSE(ft::drawSymbol("banana", 32, 32, px));
+  // A sprite without a symbol name is a rounded panel: opaque middle, cut corners.
+  auto sprite = ft::Sprite::make("button_bg", 64, 32, glm::vec4(10));
+  const ft::Texture& panel = ft::spritePicture(*sprite);
+  EXPECT_EQ(panel.width, 64);
+  EXPECT_EQ(panel.pixels[(16 * 64 + 32) * 4 + 3], 255);
+  EXPECT_EQ(panel.pixels[3], 0);
+  EXPECT_EQ(&ft::spritePicture(*sprite), &panel) << "drawn once";
+}
+
+TEST(Camera, ProjectsPointsAndCastsRaysConsistently) {
+  ft::World w(ft::Pack::empty());
+  ft::GameObject& o = w.createObject("Cam");
+  o.transform().setPosition({0, 2, -10});
+  o.transform().setEulerAngles({10, 20, 0});
+  auto& cam = o.addComponent<ft::Camera>();
+  glm::vec2 screen(1280, 720);
+  // Straight ahead lands in the middle of the screen.
+  glm::vec3 ahead = o.transform().position() + o.transform().forward() * 25.0f;
+  glm::vec3 p = cam.worldToScreenPoint(ahead, screen);
+  EXPECT_NEAR(p.x, 640, 0.5f);
+  EXPECT_NEAR(p.y, 360, 0.5f);
+  EXPECT_NEAR(p.z, 25, 1e-3f);
+  // Right of the camera is right on the screen, up is up (y down on screen).
+  EXPECT_GT(cam.worldToScreenPoint(ahead + o.transform().right(), screen).x, 640);
+  EXPECT_LT(cam.worldToScreenPoint(ahead + o.transform().up(), screen).y, 360);
+  EXPECT_LT(cam.worldToScreenPoint(o.transform().position() - o.transform().forward(), screen).z, 0);
+  // A ray through a pixel passes through the point that projects there.
+  glm::vec3 target{3, 1, 12};
+  glm::vec3 q = cam.worldToScreenPoint(target, screen);
+  auto [origin, dir] = cam.screenPointToRay({q.x, q.y}, screen);
+  glm::vec3 closest = origin + dir * glm::dot(target - origin, dir);
+  EXPECT_LT(glm::length(closest - target), 0.01f);
+}
+
+TEST(Camera, MainCameraIsTheTaggedOneElseTheFirstByDepth) {
+  auto pack = ft::Pack::load(std::string(FT_TEST_FIXTURES) + "/packs/render");
+  ft::World w(pack);
+  auto& a = w.createObject("A").addComponent<ft::Camera>();
+  auto& b = w.createObject("B").addComponent<ft::Camera>();
+  a.depth = 3;
+  b.depth = 1;
+  EXPECT_EQ(ft::Camera::mainOf(w), &b);
+  EXPECT_EQ(ft::Camera::allCameras(w), (std::vector<ft::Camera*>{&b, &a}));
+  a.gameObject().setTag("MainCamera");
+  EXPECT_EQ(ft::Camera::mainOf(w), &a);
+  a.setEnabled(false);
+  EXPECT_EQ(ft::Camera::mainOf(w), &b);
+  b.gameObject().setActive(false);
+  EXPECT_EQ(ft::Camera::mainOf(w), nullptr);
+}
+
+TEST(RenderSettings, SceneComponentThenPackSettingThenDefaults) {
+  ft::log::setQuiet(true);
+  auto pack = ft::Pack::empty();
+  ft::World plain(pack);
+  EXPECT_TRUE(ft::RenderEnvironment::of(plain).fog);
+  EXPECT_EQ(ft::RenderEnvironment::of(plain).fogEnd, ft::RenderEnvironment{}.fogEnd);
+
+  auto withSetting = ft::Pack::empty("look");
+  withSetting->settings.values["render"] = ft::json::parse(R"({"fog": false, "skyColor": [0, 0, 1, 1]})");
+  ft::World w(withSetting);
+  EXPECT_FALSE(ft::RenderEnvironment::of(w).fog);
+  EXPECT_EQ(ft::RenderEnvironment::of(w).skyColor, glm::vec4(0, 0, 1, 1));
+
+  w.loadSceneFromText(R"({"objects": [{"name": "Look", "components": [
+      {"type": "RenderSettings", "fog": true, "fogStart": 5, "ambientColor": [0.1, 0.2, 0.3, 1]}]}]})");
+  EXPECT_TRUE(ft::RenderEnvironment::of(w).fog);
+  EXPECT_EQ(ft::RenderEnvironment::of(w).fogStart, 5.0f);
+  EXPECT_EQ(ft::RenderEnvironment::of(w).ambientColor, glm::vec4(0.1f, 0.2f, 0.3f, 1));
+
+  try {
+    ft::RenderEnvironment::fromJson(ft::json::parse(R"({"fogg": true})"));
+    ADD_FAILURE() << "accepted";
+  } catch (const ft::DecodeError& e) {
+    EXPECT_NE(std::string(e.what()).find("fogg"), std::string::npos) << e.what();
+  }
+  // A malformed pack setting falls back to the defaults.
+  auto bad = ft::Pack::empty("bad");
+  bad->settings.values["render"] = ft::json::parse(R"({"fog": "yes"})");
+  ft::World b(bad);
+  EXPECT_EQ(ft::RenderEnvironment::of(b).fog, ft::RenderEnvironment{}.fog);
+}
+
+TEST(DrawList, HoldsOnlyWhatTheCurrentFrameAdded) {
+  ft::World w(ft::Pack::empty());
+  ft::DrawList& list = ft::DrawList::of(w);
+  EXPECT_EQ(&ft::DrawList::of(w), &list);
+  w.frame(1.0 / 60);
+  list.line({0, 0, 0}, {1, 0, 0});
+  list.box({0, 0, 0}, {1, 1, 1});
+  list.hudText({{10, 10}, "hello", 20, {1, 1, 1, 1}});
+  EXPECT_EQ(list.lines().size(), 13u);
+  EXPECT_EQ(list.hudTexts().size(), 1u);
+  w.frame(1.0 / 60);
+  EXPECT_TRUE(list.lines().empty()) << "last frame's marks are gone without anyone clearing them";
+  EXPECT_TRUE(list.hudTexts().empty());
+  list.billboard({{0, 1, 0}, {1, 1}, {1, 1, 1, 1}});
+  EXPECT_EQ(list.billboards().size(), 1u);
+  EXPECT_TRUE(list.lines().empty());
+}
+
+TEST(DisplaySettings, CapBoundsTheTargetAndBadFilesFallBack) {
+  ft::DisplaySettings s;
+  s.frameRateCap = 60;
+  struct Case {
+    int target, want;
+  } rates[] = {{-1, 60}, {0, 60}, {30, 30}, {60, 60}, {120, 60}};
+  for (auto& c : rates) EXPECT_EQ(s.frameRateFor(c.target), c.want) << c.target;
+
+  std::filesystem::path f = std::filesystem::temp_directory_path() / "ft_display_settings.json";
+  auto load = [&](const std::string& text, std::string& error) {
+    std::ofstream(f) << text;
+    error.clear();
+    return ft::DisplaySettings::load(f, &error);
+  };
+  std::string error;
+  auto ok = load(R"({"frameRateCap": 144, "pauseOnFocusLoss": false})", error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(ok.frameRateCap, 144);
+  EXPECT_FALSE(ok.pauseOnFocusLoss);
+  for (const char* bad : {R"({"frameRateCap": 0})", R"({"frameRateCap": 60.5})", R"({"pauseOnFocusLoss": 1})",
+                          R"({"vsync": true})", "{nope", "[]"}) {
+    SCOPED_TRACE(bad);
+    auto d = load(bad, error);
+    EXPECT_NE(error.find(f.string()), std::string::npos) << error;
+    EXPECT_EQ(d.frameRateCap, 60);
+    EXPECT_TRUE(d.pauseOnFocusLoss);
+  }
+  auto missing = ft::DisplaySettings::load(f.string() + ".absent", &error);
+  EXPECT_EQ(missing.frameRateCap, 60);
+}
+
+}  // namespace
+}  // namespace fttest

@@ -29,7 +29,8 @@ struct Town {
     }
     for (int i = 0; i < bodyCount; ++i) {
       auto& o = world.createObject("Crate");
-      o.transform().setPosition({float(i % 25) * 3.0f + 100.0f, 0.5f + float(i / 250) * 4.0f, float(i / 25 % 10) * 3.0f});
+      o.transform().setPosition(
+          {float(i % 25) * 3.0f + 100.0f, 0.5f + float(i / 250) * 4.0f, float(i / 25 % 10) * 3.0f});
       if (i % 2)
         o.addComponent<ft::BoxCollider>().size = glm::vec3(1.0f);
       else

@@ -17,7 +17,8 @@
 //   - for a collision: at least one of them belongs to a dynamic (non-kinematic) body;
 //   - for a trigger report: at least one is a trigger and at least one belongs to a body (kinematic
 //     included) or is a character capsule. Two static colliders never touch.
-// Colliders of the same body never touch each other.
+// Colliders of the same body never touch each other. For contacts a body's colliders take the layer
+// of the body's object; queries look at each collider's own layer.
 //
 // Changes inside a report are safe: a destroy is queued to the flush as always; a collider or body
 // deactivated (or disabled) during the report loop gets no further reports in that loop and leaves
@@ -98,13 +99,13 @@ struct ContactPoint {
 
 // What a collision report tells its receiver about the other side.
 struct Collision {
-  Collider* collider = nullptr;        // the touched collider
+  Collider* collider = nullptr;          // the touched collider
   GameObject* colliderObject = nullptr;  // the object that carries it
-  Rigidbody* rigidbody = nullptr;      // its body, if any
-  GameObject* bodyObject = nullptr;    // the object of its body, else the collider's object
+  Rigidbody* rigidbody = nullptr;        // its body, if any
+  GameObject* bodyObject = nullptr;      // the object of its body, else the collider's object
   std::vector<ContactPoint> contacts;
-  glm::vec3 relativeVelocity{0.0f};    // the other's velocity minus the receiver's, at first contact
-  float impulse = 0;                   // total normal impulse of the step, N·s
+  glm::vec3 relativeVelocity{0.0f};  // the other's velocity minus the receiver's, at first contact
+  float impulse = 0;                 // total normal impulse of the step, N·s
 
   // The object most game rules look at: the body's object (same as the collider's without a body).
   GameObject& gameObject() const { return *bodyObject; }
@@ -265,7 +266,7 @@ enum CollisionFlags : int { CollidedNone = 0, CollidedSides = 1, CollidedAbove =
 class CharacterController final : public Collider {
  public:
   float radius = 0.5f;
-  float height = 2.0f;   // the capsule along the object's up axis, caps included
+  float height = 2.0f;  // the capsule along the object's up axis, caps included
   float slopeLimit = 45.0f;
   float stepOffset = 0.3f;
   float skinWidth = 0.08f;
@@ -303,8 +304,8 @@ struct Physics {
   static void setQueriesHitTriggers(bool on);
 
   // The nearest hit along a ray (direction need not be normalized).
-  static std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction,
-                                           float maxDistance = 1e6f, LayerMask mask = kDefaultRaycastLayers,
+  static std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance = 1e6f,
+                                           LayerMask mask = kDefaultRaycastLayers,
                                            QueryTriggers triggers = QueryTriggers::UseGlobal);
   // Every hit along a ray, nearest first.
   static std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance = 1e6f,
@@ -313,7 +314,8 @@ struct Physics {
   // The first collider a sphere of `radius` meets when swept from `origin` along `direction`.
   // Colliders that already overlap the sphere at the origin are not hits.
   static std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
-                                              float maxDistance = 1e6f, LayerMask mask = kDefaultRaycastLayers,
+                                              float maxDistance = 1e6f,
+                                              LayerMask mask = kDefaultRaycastLayers,
                                               QueryTriggers triggers = QueryTriggers::UseGlobal);
   // The colliders that touch or lie inside a sphere.
   static std::vector<Collider*> overlapSphere(glm::vec3 center, float radius, LayerMask mask = kAllLayers,

@@ -48,8 +48,8 @@ class VehicleSettings final : public Component {
 enum class VehiclePreset { Custom = 0, Car = 1, Tractor = 2, Bus = 3, Truck = 4 };
 
 struct VehicleWheel {
-  Ref<Transform> model;        // the visible wheel, moved with the simulation (optional)
-  glm::vec3 position{0.0f};    // where the wheel's centre hangs at rest, in the car's local axes
+  Ref<Transform> model;      // the visible wheel, moved with the simulation (optional)
+  glm::vec3 position{0.0f};  // where the wheel's centre hangs at rest, in the car's local axes
   float radius = 0.4f;
   bool steer = false;
   bool power = false;
@@ -61,11 +61,11 @@ class CarController final : public Component {
   // ---- the kit's operations
   bool engineRunning = true;
   bool canControl = true;
-  float engineTorque = 2000.0f;  // at the driven wheels together
-  float maxspeed = 140.0f;       // top speed
-  float brakeInput = 0.0f;       // an extra brake on top of the driver's, 0..1 (more acts as 1)
-  float brakeTorque = 3000.0f;   // per wheel at full brake
-  float steerAngle = 35.0f;      // at standstill, degrees
+  float engineTorque = 2000.0f;       // at the driven wheels together
+  float maxspeed = 140.0f;            // top speed
+  float brakeInput = 0.0f;            // an extra brake on top of the driver's, 0..1 (more acts as 1)
+  float brakeTorque = 3000.0f;        // per wheel at full brake
+  float steerAngle = 35.0f;           // at standstill, degrees
   float highSpeedSteerAngle = 10.0f;  // at top speed
 
   // ---- tuning
@@ -73,14 +73,14 @@ class CarController final : public Component {
   std::vector<VehicleWheel> wheels;              // empty: four wheels under the corners of the chassis
   float wheelRadius = 0.38f;                     // of the wheels made for an empty list
   float suspensionRestLength = 0.35f;
-  float suspensionStiffness = 30.0f;   // per kilogram of car
+  float suspensionStiffness = 30.0f;  // per kilogram of car
   float suspensionCompression = 4.4f;
   float suspensionRelaxation = 2.3f;
   float frictionSlip = 2.2f;
-  float rollInfluence = 0.08f;         // how much side forces tip the car (0 none, 1 full)
-  float antiRoll = 6.0f;               // a righting rate against roll, 1/s
-  float downforce = 0.15f;             // extra grip at speed, N per (km/h)² per tonne
-  float reverseSpeed = 25.0f;          // top speed backwards
+  float rollInfluence = 0.08f;  // how much side forces tip the car (0 none, 1 full)
+  float antiRoll = 6.0f;        // a righting rate against roll, 1/s
+  float downforce = 0.15f;      // extra grip at speed, N per (km/h)² per tonne
+  float reverseSpeed = 25.0f;   // top speed backwards
 
   void startEngine() { engineRunning = true; }
   void killEngine() { engineRunning = false; }
@@ -158,15 +158,15 @@ enum class BikeControlMode { simple = 1, touch = 2 };
 class BikeController final : public Component {
  public:
   BikeControlMode controlMode = BikeControlMode::touch;
-  bool active = true;             // reads its inputs; an inactive bike brakes to a stop and stands
+  bool active = true;  // reads its inputs; an inactive bike brakes to a stop and stands
   float engineTorque = 500.0f;
   float maxspeed = 80.0f;
   float brakeTorque = 900.0f;
   float steerAngle = 30.0f;
   float highSpeedSteerAngle = 8.0f;
-  float maxLean = 35.0f;          // degrees
+  float maxLean = 35.0f;  // degrees
   float wheelRadius = 0.33f;
-  float wheelBase = 0.0f;         // 0: from the chassis collider
+  float wheelBase = 0.0f;  // 0: from the chassis collider
   float suspensionRestLength = 0.3f;
   Ref<Transform> frontWheel, rearWheel;
   std::string steerAxis = "Horizontal";
@@ -199,10 +199,10 @@ class BikeController final : public Component {
 // The rider on a bike: leans the rider transform into turns and turns it with the steering.
 class BikeRiderAnimation final : public Component {
  public:
-  Ref<Transform> rider;       // the rider model (this object when empty)
-  Ref<BikeController> bike;   // found among the parents when empty
-  float leanFactor = 1.0f;    // of the bike's lean taken by the rider
-  float steerTurn = 10.0f;    // degrees of yaw at full steering
+  Ref<Transform> rider;      // the rider model (this object when empty)
+  Ref<BikeController> bike;  // found among the parents when empty
+  float leanFactor = 1.0f;   // of the bike's lean taken by the rider
+  float steerTurn = 10.0f;   // degrees of yaw at full steering
 
   // Read by the rider's animation: km/h, -1..1, on the ground.
   float speed = 0, steer = 0;

@@ -35,7 +35,8 @@ class AidsWorld : public ::testing::Test {
     ft::installUI(world);
   }
 
-  ft::GameObject& object(const std::string& name, glm::vec3 pos = glm::vec3(0.0f), ft::Transform* parent = nullptr) {
+  ft::GameObject& object(const std::string& name, glm::vec3 pos = glm::vec3(0.0f),
+                         ft::Transform* parent = nullptr) {
     ft::GameObject& o = world.createObject(name, parent);
     o.transform().setPosition(pos);
     return o;
@@ -64,7 +65,9 @@ class AidsWorld : public ::testing::Test {
 };
 
 // The yaw of a direction on the ground, degrees (0 along +Z, 90 along +X).
-inline float yawOf(glm::vec3 d) { return glm::degrees(std::atan2(d.x, d.z)); }
+inline float yawOf(glm::vec3 d) {
+  return glm::degrees(std::atan2(d.x, d.z));
+}
 // The difference of two angles, degrees in -180..180.
 inline float angleGap(float a, float b) {
   float d = std::fmod(a - b, 360.0f);

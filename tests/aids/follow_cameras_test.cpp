@@ -17,8 +17,10 @@ TEST_F(FollowCameras, OnFootCameraKeepsItsHeadingAndStandsBackAlongWorldForward)
   ft::GameObject& c = object("FootCam", {0, 50, 0});
   c.transform().setEulerAngles({30, 0, 0});
   auto& f = c.addComponent<smoothFollowPosition>();
-  f.target = &walker;
   f.distance = 6;
+  frames(1);  // started without a walker: it waits
+  EXPECT_NEAR(c.transform().eulerAngles().y, 0.0f, 0.01f);
+  f.target = &walker;
   frames(1);
   EXPECT_NEAR(c.transform().eulerAngles().y, 60.0f, 0.01f);
   EXPECT_NEAR(c.transform().eulerAngles().x, 30.0f, 0.01f);
@@ -79,8 +81,9 @@ TEST_F(FollowCameras, RotationKeepingChaseCameraOnlyMovesBehindTheVehicle) {
   EXPECT_NEAR(glm::distance(c.transform().position(), pivot - c.transform().forward() * 5.0f), 0.0f, 1e-3f);
   car.setPosition({3, 0, 3});
   frames(1);
-  EXPECT_NEAR(glm::distance(c.transform().position(), glm::vec3(3, cam.heightX, 3) - c.transform().forward() * 5.0f),
-              0.0f, 1e-3f);
+  EXPECT_NEAR(
+      glm::distance(c.transform().position(), glm::vec3(3, cam.heightX, 3) - c.transform().forward() * 5.0f),
+      0.0f, 1e-3f);
   EXPECT_NEAR(std::abs(glm::dot(q, c.transform().rotation())), 1.0f, 1e-6f);
 }
 

@@ -39,9 +39,10 @@ TEST_F(ChaseCamera, StandsTwoBeyondItsDistanceUnlessTheViewIsBlocked) {
     bool trigger;
     float expected;
   };
-  for (Case c : {Case{"nothing behind", -1, false, 7.0f}, Case{"wall at 3 on a sight layer", kWallLayer, false, 3.0f},
-                 Case{"wall at 3 on another layer", 0, false, 7.0f},
-                 Case{"trigger zone at 3", kWallLayer, true, 7.0f}}) {
+  for (Case c :
+       {Case{"nothing behind", -1, false, 7.0f}, Case{"wall at 3 on a sight layer", kWallLayer, false, 3.0f},
+        Case{"wall at 3 on another layer", 0, false, 7.0f},
+        Case{"trigger zone at 3", kWallLayer, true, 7.0f}}) {
     SCOPED_TRACE(c.what);
     frames(2);
     ft::BoxCollider* w = nullptr;
@@ -95,7 +96,8 @@ TEST_F(ChaseCamera, PresetsCycleAndApplyTheirFraming) {
     float distance, height, angle, yaw;
     int camNo;
   };
-  for (Step s : {Step{0.5f, 1.5f, 5, 0, 1}, Step{2.5f, 0.3f, 2, 30, 2}, Step{1, 12, 80, 0, 3}, Step{5, 1, 20, 0, 0}}) {
+  for (Step s :
+       {Step{0.5f, 1.5f, 5, 0, 1}, Step{2.5f, 0.3f, 2, 30, 2}, Step{1, 12, 80, 0, 3}, Step{5, 1, 20, 0, 0}}) {
     cam->ChangeCamera();
     EXPECT_EQ(cam->CamNo, s.camNo);
     EXPECT_EQ(cam->distance, s.distance);

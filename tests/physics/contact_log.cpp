@@ -1,5 +1,7 @@
 #include "physics_fixture.h"
 
 namespace ft::test {
-FT_COMPONENT(ContactLog) { t.field("onEnter", &ContactLog::onEnter); }
+FT_COMPONENT(ContactLog) {
+  t.field("onEnter", &ContactLog::onEnter);
+}
 }  // namespace ft::test

@@ -157,7 +157,8 @@ TEST_F(Contacts, DeactivatingOrDestroyingInsideAHandlerIsSafe) {
     std::string action;
     bool zoneStaysActive;
   };
-  for (const Case& c : {Case{"deactivateSelf", false}, Case{"deactivateOther", true}, Case{"destroyOther", true}}) {
+  for (const Case& c :
+       {Case{"deactivateSelf", false}, Case{"deactivateOther", true}, Case{"destroyOther", true}}) {
     SCOPED_TRACE(c.action);
     ContactLog::lines().clear();
     // Two zones touched in the same step by the same body: the second report must not reach a

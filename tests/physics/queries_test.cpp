@@ -73,8 +73,10 @@ TEST_F(Queries, OverlapSpheresHonourMasksAndTheTriggerOption) {
   using V = std::vector<std::string>;
   EXPECT_EQ(names(Physics::overlapSphere({3.5f, 0, 0}, 1.2f, kAllLayers, QueryTriggers::Collide)),
             (V{"Trigger", "Wall3"}));
-  EXPECT_EQ(names(Physics::overlapSphere({3.5f, 0, 0}, 1.2f, kAllLayers, QueryTriggers::Ignore)), (V{"Wall3"}));
-  EXPECT_EQ(names(Physics::overlapSphere({3.5f, 0, 0}, 1.2f, 1u << 4, QueryTriggers::Collide)), (V{"Trigger"}));
+  EXPECT_EQ(names(Physics::overlapSphere({3.5f, 0, 0}, 1.2f, kAllLayers, QueryTriggers::Ignore)),
+            (V{"Wall3"}));
+  EXPECT_EQ(names(Physics::overlapSphere({3.5f, 0, 0}, 1.2f, 1u << 4, QueryTriggers::Collide)),
+            (V{"Trigger"}));
   EXPECT_EQ(names(Physics::overlapSphere({3.5f, 0, 0}, 0.4f, kAllLayers, QueryTriggers::Collide)), V{});
   EXPECT_TRUE(Physics::checkSphere({8, 0, 0}, 0.1f));
   EXPECT_FALSE(Physics::checkSphere({8, 0, 0}, 0.1f, 1u << 3));

@@ -19,10 +19,18 @@ class Vehicles : public PhysicsTest {
     GameObject& o = object(name, pos);
     auto& b = o.addComponent<BoxCollider>();
     switch (p) {
-      case VehiclePreset::Tractor: b.size = {2.0f, 1.6f, 3.6f}; break;
-      case VehiclePreset::Bus: b.size = {2.5f, 2.6f, 11.0f}; break;
-      case VehiclePreset::Truck: b.size = {2.5f, 2.4f, 8.0f}; break;
-      default: b.size = {1.8f, 1.1f, 4.2f}; break;
+      case VehiclePreset::Tractor:
+        b.size = {2.0f, 1.6f, 3.6f};
+        break;
+      case VehiclePreset::Bus:
+        b.size = {2.5f, 2.6f, 11.0f};
+        break;
+      case VehiclePreset::Truck:
+        b.size = {2.5f, 2.4f, 8.0f};
+        break;
+      default:
+        b.size = {1.8f, 1.1f, 4.2f};
+        break;
     }
     o.addComponent<Rigidbody>();
     auto& c = o.addComponent<CarController>();
@@ -37,7 +45,8 @@ class Vehicles : public PhysicsTest {
   }
 };
 
-const VehiclePreset kAll[] = {VehiclePreset::Car, VehiclePreset::Tractor, VehiclePreset::Bus, VehiclePreset::Truck};
+const VehiclePreset kAll[] = {VehiclePreset::Car, VehiclePreset::Tractor, VehiclePreset::Bus,
+                              VehiclePreset::Truck};
 
 TEST_F(Vehicles, EachTuningReachesItsTopSpeedAndBrakesToAStandstill) {
   float timeTo30[4] = {};
@@ -123,8 +132,8 @@ TEST_F(Vehicles, AFrozenCarDoesNotMoveAndAStoppedEngineDoesNotDrive) {
   struct Case {
     bool kinematic, engine, control, moves;
   };
-  for (Case k : {Case{true, true, true, false}, Case{false, false, true, false}, Case{false, true, false, false},
-                 Case{false, true, true, true}}) {
+  for (Case k : {Case{true, true, true, false}, Case{false, false, true, false},
+                 Case{false, true, false, false}, Case{false, true, true, true}}) {
     SCOPED_TRACE(k.kinematic * 4 + k.engine * 2 + k.control);
     rb.isKinematic = k.kinematic;
     c.engineRunning = k.engine;
@@ -132,11 +141,14 @@ TEST_F(Vehicles, AFrozenCarDoesNotMoveAndAStoppedEngineDoesNotDrive) {
     glm::vec3 before = c.transform().position();
     seconds(2);
     float moved = glm::length(c.transform().position() - before);
-    if (k.moves)
+    if (k.moves) {
       EXPECT_GT(moved, 3.0f);
-    else
+    } else {
       EXPECT_LT(moved, 0.05f);
-    if (k.kinematic) EXPECT_FLOAT_EQ(c.throttle(), 0.0f);
+    }
+    if (k.kinematic) {
+      EXPECT_FLOAT_EQ(c.throttle(), 0.0f);
+    }
   }
   EXPECT_GT(glm::length(c.transform().position() - start), 3.0f);
   // The kit's operations by name, as scene wiring calls them.

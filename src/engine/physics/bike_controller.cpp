@@ -22,7 +22,8 @@ class BikeRays final : public btVehicleRaycaster {
     Proxy* self = w_.proxyOfRigid(rb_);
     if (!self) return nullptr;
     btScalar f = 1;
-    const btCollisionObject* hit = w_.wheelRay(*self, from, to, out.m_hitPointInWorld, out.m_hitNormalInWorld, f);
+    const btCollisionObject* hit =
+        w_.wheelRay(*self, from, to, out.m_hitPointInWorld, out.m_hitNormalInWorld, f);
     if (!hit) return nullptr;
     out.m_hitNormalInWorld.normalize();
     out.m_distFraction = f;
@@ -45,7 +46,9 @@ struct BikeController::Sim {
   bool bound = false;
 };
 
-BikeController::~BikeController() { detach(); }
+BikeController::~BikeController() {
+  detach();
+}
 
 void BikeController::detach() {
   if (!sim_) return;
@@ -53,14 +56,21 @@ void BikeController::detach() {
   sim_.reset();
 }
 
-void BikeController::onDisable() { detach(); }
-void BikeController::onDestroy() { detach(); }
+void BikeController::onDisable() {
+  detach();
+}
+void BikeController::onDestroy() {
+  detach();
+}
 
-Rigidbody* BikeController::rigidbody() const { return gameObject().getComponent<Rigidbody>(); }
+Rigidbody* BikeController::rigidbody() const {
+  return gameObject().getComponent<Rigidbody>();
+}
 
 float BikeController::speed() const {
-  if (sim_ && sim_->vehicle) return float(sim_->vehicle->getCurrentSpeedKmHour());
-  return 0;
+  if (sim_ && sim_->vehicle && sim_->bound) return float(sim_->vehicle->getCurrentSpeedKmHour());
+  Rigidbody* rb = rigidbody();
+  return rb ? glm::dot(rb->velocity(), transform().forward()) * 3.6f : 0.0f;
 }
 
 bool BikeController::grounded() const {
@@ -100,7 +110,8 @@ void BikeController::fixedUpdate() {
     sim_->vehicle = std::make_unique<btRaycastVehicle>(tuning, rb, sim_->rays.get());
     sim_->vehicle->setCoordinateSystem(0, 1, 2);
     for (int front : {1, 0}) {
-      glm::vec3 p = center + glm::vec3(0, -half.y + suspensionRestLength, (front ? 0.5f : -0.5f) * sim_->wheelBase);
+      glm::vec3 p =
+          center + glm::vec3(0, -half.y + suspensionRestLength, (front ? 0.5f : -0.5f) * sim_->wheelBase);
       sim_->vehicle->addWheel(toBt(p - body->centerOfMass), btVector3(0, -1, 0), btVector3(-1, 0, 0),
                               suspensionRestLength, std::max(0.05f, wheelRadius), tuning, front == 1);
     }
@@ -148,7 +159,8 @@ void BikeController::fixedUpdate() {
     if (controlMode == BikeControlMode::simple) {
       throttle = Controls::getAxis(throttleAxis);
     } else {
-      throttle = (Controls::getButton(gasButton) ? 1.0f : 0.0f) - (Controls::getButton(brakeButton) ? 1.0f : 0.0f);
+      throttle =
+          (Controls::getButton(gasButton) ? 1.0f : 0.0f) - (Controls::getButton(brakeButton) ? 1.0f : 0.0f);
     }
   }
   const float kmh = float(v.getCurrentSpeedKmHour());
@@ -157,11 +169,15 @@ void BikeController::fixedUpdate() {
   if (!active) {
     brake = 1;
   } else if (throttle > 0) {
-    if (kmh < -2) brake = throttle;
-    else if (kmh < maxspeed) drive = throttle;
+    if (kmh < -2)
+      brake = throttle;
+    else if (kmh < maxspeed)
+      drive = throttle;
   } else if (throttle < 0) {
-    if (kmh > 2) brake = -throttle;
-    else if (kmh > -10) drive = throttle * 0.4f;
+    if (kmh > 2)
+      brake = -throttle;
+    else if (kmh > -10)
+      drive = throttle * 0.4f;
   }
   float rate = 3.0f * dt;
   steer_ += std::clamp(steerIn - steer_, -rate, rate);

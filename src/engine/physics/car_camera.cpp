@@ -7,7 +7,9 @@
 
 namespace ft {
 
-void CarCamera::setPlayerCar(CarController* car) { playerCar = car; }
+void CarCamera::setPlayerCar(CarController* car) {
+  playerCar = car;
+}
 
 void CarCamera::lateUpdate() {
   CarController* car = playerCar.get();

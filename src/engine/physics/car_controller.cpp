@@ -20,7 +20,9 @@ Ref<VehicleSettings>& settingsInstance() {
 }
 }  // namespace
 
-VehicleSettings* VehicleSettings::instance() { return settingsInstance().get(); }
+VehicleSettings* VehicleSettings::instance() {
+  return settingsInstance().get();
+}
 
 void VehicleSettings::awake() {
   if (settingsInstance() && settingsInstance().get() != this) {
@@ -56,7 +58,8 @@ class WheelRays final : public btVehicleRaycaster {
     Proxy* self = w_.proxyOfRigid(rb_);
     if (!self) return nullptr;
     btScalar f = 1;
-    const btCollisionObject* hit = w_.wheelRay(*self, from, to, out.m_hitPointInWorld, out.m_hitNormalInWorld, f);
+    const btCollisionObject* hit =
+        w_.wheelRay(*self, from, to, out.m_hitPointInWorld, out.m_hitNormalInWorld, f);
     if (!hit) return nullptr;
     out.m_hitNormalInWorld.normalize();
     out.m_distFraction = f;
@@ -81,7 +84,9 @@ struct CarController::Sim {
   bool bound = false;
 };
 
-CarController::~CarController() { detach(); }
+CarController::~CarController() {
+  detach();
+}
 
 void CarController::detach() {
   if (!sim_) return;
@@ -89,8 +94,12 @@ void CarController::detach() {
   sim_.reset();
 }
 
-void CarController::onDisable() { detach(); }
-void CarController::onDestroy() { detach(); }
+void CarController::onDisable() {
+  detach();
+}
+void CarController::onDestroy() {
+  detach();
+}
 
 void CarController::applyPreset(VehiclePreset p) {
   preset = p;
@@ -146,7 +155,9 @@ void CarController::awake() {
   if (preset != VehiclePreset::Custom) applyPreset(preset);
 }
 
-Rigidbody* CarController::rigidbody() const { return gameObject().getComponent<Rigidbody>(); }
+Rigidbody* CarController::rigidbody() const {
+  return gameObject().getComponent<Rigidbody>();
+}
 
 bool CarController::frozen() const {
   Rigidbody* rb = rigidbody();
@@ -154,7 +165,7 @@ bool CarController::frozen() const {
 }
 
 float CarController::speed() const {
-  if (sim_ && sim_->vehicle) return float(sim_->vehicle->getCurrentSpeedKmHour());
+  if (sim_ && sim_->vehicle && sim_->bound) return float(sim_->vehicle->getCurrentSpeedKmHour());
   Rigidbody* rb = rigidbody();
   if (!rb) return 0;
   return glm::dot(rb->velocity(), transform().forward()) * 3.6f;
@@ -163,7 +174,8 @@ float CarController::speed() const {
 int CarController::wheelsOnGround() const {
   if (!sim_ || !sim_->vehicle) return 0;
   int n = 0;
-  for (int i = 0; i < sim_->vehicle->getNumWheels(); ++i) n += sim_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
+  for (int i = 0; i < sim_->vehicle->getNumWheels(); ++i)
+    n += sim_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
   return n;
 }
 
@@ -226,8 +238,9 @@ void CarController::fixedUpdate() {
     sim_->wheels = wheels.empty() ? defaultWheels(*this, wheelRadius) : wheels;
     for (auto& w : sim_->wheels) {
       btVector3 connection = toBt(w.position + glm::vec3(0, suspensionRestLength, 0) - body->centerOfMass);
-      btWheelInfo& info = sim_->vehicle->addWheel(connection, btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                  suspensionRestLength, std::max(0.05f, w.radius), tuning, w.steer);
+      btWheelInfo& info =
+          sim_->vehicle->addWheel(connection, btVector3(0, -1, 0), btVector3(-1, 0, 0), suspensionRestLength,
+                                  std::max(0.05f, w.radius), tuning, w.steer);
       (void)info;
     }
     rb->setActivationState(DISABLE_DEACTIVATION);
@@ -288,15 +301,19 @@ void CarController::fixedUpdate() {
 
   const float kmh = float(v.getCurrentSpeedKmHour());
   const float dt = std::max(1e-4f, world().time().deltaTime);
-  float drive = 0;       // -1..1 of the engine
+  float drive = 0;        // -1..1 of the engine
   float brakeAmount = 0;  // 0..1
   if (gas > 0) {
-    if (kmh < -2.0f) brakeAmount = gas;  // rolling backwards: the pedal brakes first
-    else if (kmh < maxspeed) drive = gas;
+    if (kmh < -2.0f)
+      brakeAmount = gas;  // rolling backwards: the pedal brakes first
+    else if (kmh < maxspeed)
+      drive = gas;
   }
   if (brk > 0) {
-    if (kmh > 2.0f) brakeAmount = std::max(brakeAmount, brk);
-    else if (engineRunning && gas == 0 && kmh > -reverseSpeed) drive = -brk;
+    if (kmh > 2.0f)
+      brakeAmount = std::max(brakeAmount, brk);
+    else if (engineRunning && gas == 0 && kmh > -reverseSpeed)
+      drive = -brk;
   }
   brakeAmount = std::max(brakeAmount, std::clamp(brakeInput, 0.0f, 1.0f));
   if (brakeAmount > 0) drive = 0;  // Bullet's wheels brake only without engine force
@@ -366,8 +383,8 @@ FT_RECORD(VehicleWheel) {
   t.field("handbrake", &VehicleWheel::handbrake);
 }
 
-static const bool kPresetNames = registerEnum<VehiclePreset>(
-    {{"Custom", 0}, {"Car", 1}, {"Tractor", 2}, {"Bus", 3}, {"Truck", 4}});
+static const bool kPresetNames =
+    registerEnum<VehiclePreset>({{"Custom", 0}, {"Car", 1}, {"Tractor", 2}, {"Bus", 3}, {"Truck", 4}});
 
 FT_COMPONENT(CarController) {
   t.onePerObject();

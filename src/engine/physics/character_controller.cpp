@@ -100,7 +100,8 @@ int PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion) {
     glm::vec3 d = delta / len;
     float reach = len + skin;
     Sweep cb(f, toBt(d));
-    dynamics_->convexSweepTest(&shape, btTransform(rot, toBt(from)), btTransform(rot, toBt(from + d * reach)), cb);
+    dynamics_->convexSweepTest(&shape, btTransform(rot, toBt(from)), btTransform(rot, toBt(from + d * reach)),
+                               cb);
     if (!cb.hit) return 1.0f;
     if (normal) *normal = toGlm(cb.normal);
     lastPoint = toGlm(cb.point);

@@ -22,9 +22,15 @@ bool Bounds::intersects(const Bounds& o) const {
   return d.x <= e.x && d.y <= e.y && d.z <= e.z;
 }
 
-Transform& Collision::transform() const { return bodyObject->transform(); }
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
-Transform& RaycastHit::transform() const { return collider->transform(); }
+Transform& Collision::transform() const {
+  return bodyObject->transform();
+}
+Rigidbody* RaycastHit::rigidbody() const {
+  return collider ? collider->attachedRigidbody() : nullptr;
+}
+Transform& RaycastHit::transform() const {
+  return collider->transform();
+}
 
 int LayerMask::nameToLayer(std::string_view name) {
   World* w = World::currentOrNull();
@@ -64,8 +70,10 @@ const TypeDesc& LayerMask::customType() {
       for (std::size_t i = 0; i < j.size(); ++i) {
         const json& e = j[i];
         int layer = -1;
-        if (e.is_number_integer()) layer = e.get<int>();
-        else if (e.is_string()) layer = LayerMask::nameToLayer(e.get<std::string>());
+        if (e.is_number_integer())
+          layer = e.get<int>();
+        else if (e.is_string())
+          layer = LayerMask::nameToLayer(e.get<std::string>());
         if (layer < 0 || layer > 31)
           throw DecodeError("[" + std::to_string(i) + "]: unknown layer " + e.dump());
         v |= 1u << layer;
@@ -79,7 +87,9 @@ const TypeDesc& LayerMask::customType() {
 
 // ---- the base ----------------------------------------------------------------------------------
 
-void Collider::onEnable() { PhysicsWorld::of(world()).colliderEnabled(*this); }
+void Collider::onEnable() {
+  PhysicsWorld::of(world()).colliderEnabled(*this);
+}
 void Collider::onDisable() {
   if (auto* pw = PhysicsWorld::find(world())) pw->colliderDisabled(*this);
 }
@@ -166,7 +176,8 @@ void capsuleOutline(std::vector<glm::vec3>& out, const Collider& c, const LocalS
   glm::vec3 a = p + q * L.a, b = p + q * L.b;
   glm::vec3 axis = b - a;
   glm::vec3 dir = glm::length(axis) > 1e-6f ? glm::normalize(axis) : q * glm::vec3(0, 1, 0);
-  glm::vec3 u = glm::normalize(glm::cross(dir, std::abs(dir.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0)));
+  glm::vec3 u =
+      glm::normalize(glm::cross(dir, std::abs(dir.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0)));
   glm::vec3 v = glm::cross(dir, u);
   circle(out, a, u, v, L.radius);
   circle(out, b, u, v, L.radius);
@@ -283,7 +294,9 @@ void SphereCollider::outline(std::vector<glm::vec3>& out) const {
   circle(out, c, z, x, L.radius);
 }
 
-void CapsuleCollider::outline(std::vector<glm::vec3>& out) const { capsuleOutline(out, *this, localShape(*this)); }
+void CapsuleCollider::outline(std::vector<glm::vec3>& out) const {
+  capsuleOutline(out, *this, localShape(*this));
+}
 void CharacterController::outline(std::vector<glm::vec3>& out) const {
   capsuleOutline(out, *this, localShape(*this));
 }
@@ -309,13 +322,21 @@ void MeshCollider::outline(std::vector<glm::vec3>& out) const {
 
 // ---- shape keys ----------------------------------------------------------------------------------
 
-Collider::ShapeKey BoxCollider::shapeKey() const { return {1, size.x, size.y, size.z, 0, 0}; }
-Collider::ShapeKey SphereCollider::shapeKey() const { return {2, radius, 0, 0, 0, 0}; }
-Collider::ShapeKey CapsuleCollider::shapeKey() const { return {3, radius, height, float(direction), 0, 0}; }
+Collider::ShapeKey BoxCollider::shapeKey() const {
+  return {1, size.x, size.y, size.z, 0, 0};
+}
+Collider::ShapeKey SphereCollider::shapeKey() const {
+  return {2, radius, 0, 0, 0, 0};
+}
+Collider::ShapeKey CapsuleCollider::shapeKey() const {
+  return {3, radius, height, float(direction), 0, 0};
+}
 Collider::ShapeKey MeshCollider::shapeKey() const {
   return {4, float(convex), float(meshVersion_), float(vertices.size()), float(triangles.size()), 0};
 }
-Collider::ShapeKey CharacterController::shapeKey() const { return {5, radius, height, 0, 0, 0}; }
+Collider::ShapeKey CharacterController::shapeKey() const {
+  return {5, radius, height, 0, 0, 0};
+}
 
 void MeshCollider::setMesh(std::vector<glm::vec3> v, std::vector<int> tris) {
   vertices = std::move(v);
@@ -337,10 +358,12 @@ std::optional<RaycastHit> Collider::raycast(glm::vec3 origin, glm::vec3 directio
   glm::vec3 dir = glm::normalize(direction);
   btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
   btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
-  btTransform childWorld = p->object->getWorldTransform() * p->compound->getChildTransform(int(i));
+  btTransform childWorld = p->direct
+                               ? p->object->getWorldTransform()
+                               : p->object->getWorldTransform() * p->compound->getChildTransform(int(i));
   btCollisionWorld::ClosestRayResultCallback cb(from, to);
   btCollisionObject probe;
-  probe.setCollisionShape(p->compound->getChildShape(int(i)));
+  probe.setCollisionShape(p->direct ? p->shapes[0].get() : p->compound->getChildShape(int(i)));
   probe.setWorldTransform(childWorld);
   btCollisionWorld::rayTestSingle(fromT, toT, &probe, probe.getCollisionShape(), childWorld, cb);
   if (!cb.hasHit()) return std::nullopt;
@@ -392,8 +415,10 @@ FT_COMPONENT(CharacterController) {
   t.field("stepOffset", &CharacterController::stepOffset);
   t.field("skinWidth", &CharacterController::skinWidth);
   t.field("minMoveDistance", &CharacterController::minMoveDistance);
-  t.property<bool>("isGrounded", [](const CharacterController& c) { return c.isGrounded(); }, nullptr);
-  t.property<glm::vec3>("velocity", [](const CharacterController& c) { return c.velocity(); }, nullptr);
+  t.property<bool>(
+      "isGrounded", [](const CharacterController& c) { return c.isGrounded(); }, nullptr);
+  t.property<glm::vec3>(
+      "velocity", [](const CharacterController& c) { return c.velocity(); }, nullptr);
 }
 
 }  // namespace ft

@@ -14,7 +14,9 @@
 
 namespace ft {
 
-uint64_t packId(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
+uint64_t packId(ObjectId id) {
+  return (uint64_t(id.index) << 32) | id.generation;
+}
 
 namespace {
 
@@ -52,7 +54,9 @@ bool samePose(glm::vec3 p, glm::quat q, glm::vec3 lp, glm::quat lq) {
   return p == lp && q == lq;
 }
 
-glm::vec3 absScale(const Transform& t) { return glm::abs(t.lossyScale()); }
+glm::vec3 absScale(const Transform& t) {
+  return glm::abs(t.lossyScale());
+}
 
 GameObject* parentObject(const GameObject& o) {
   Transform* p = o.transform().parent();
@@ -108,9 +112,13 @@ PhysicsWorld& PhysicsWorld::of(World& w) {
   return *s;
 }
 
-PhysicsWorld& PhysicsWorld::current() { return of(World::current()); }
+PhysicsWorld& PhysicsWorld::current() {
+  return of(World::current());
+}
 
-PhysicsWorld& installPhysics(World& w) { return PhysicsWorld::of(w); }
+PhysicsWorld& installPhysics(World& w) {
+  return PhysicsWorld::of(w);
+}
 
 // ---- registration ------------------------------------------------------------------------------
 
@@ -221,7 +229,7 @@ bool PhysicsWorld::queryAccepts(const Collider& c, uint32_t mask, bool hitTrigge
 void PhysicsWorld::cleanPairsOf(Proxy& p) {
   if (p.inWorld && p.object->getBroadphaseHandle())
     broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(p.object->getBroadphaseHandle(),
-                                                               dispatcher_.get());
+                                                                dispatcher_.get());
 }
 
 // ---- poses ---------------------------------------------------------------------------------------
@@ -243,8 +251,8 @@ namespace {
 
 // A shape of one collider at its transform's scale; nullptr (with an error line) when it cannot be made.
 // A triangle mesh over the pack's data, kept alive by the proxy.
-std::unique_ptr<btCollisionShape> meshShape(Proxy& p, const std::vector<glm::vec3>& v, const std::vector<int>& t,
-                                            glm::vec3 s) {
+std::unique_ptr<btCollisionShape> meshShape(Proxy& p, const std::vector<glm::vec3>& v,
+                                            const std::vector<int>& t, glm::vec3 s) {
   std::vector<btScalar> verts;
   verts.reserve(v.size() * 3);
   for (auto& x : v) {
@@ -275,7 +283,8 @@ std::unique_ptr<btCollisionShape> makeShape(Proxy& p, Collider& c, glm::vec3 s, 
     if (!dynamicBody && !c.isTrigger && std::max({half.x, half.y, half.z}) > 25.0f) {
       std::vector<glm::vec3> v;
       for (int i = 0; i < 8; ++i)
-        v.push_back(glm::vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z));
+        v.push_back(
+            glm::vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z));
       std::vector<int> t = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                             2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
       return meshShape(p, v, t, glm::vec3(1.0f));
@@ -285,7 +294,8 @@ std::unique_ptr<btCollisionShape> makeShape(Proxy& p, Collider& c, glm::vec3 s, 
     return shape;
   }
   if (auto* sph = dynamic_cast<SphereCollider*>(&c))
-    return std::make_unique<btSphereShape>(std::max(1e-3f, std::abs(sph->radius) * std::max({s.x, s.y, s.z})));
+    return std::make_unique<btSphereShape>(
+        std::max(1e-3f, std::abs(sph->radius) * std::max({s.x, s.y, s.z})));
   auto capsule = [](int axis, float radius, float height, glm::vec3 s) -> std::unique_ptr<btCollisionShape> {
     axis = std::clamp(axis, 0, 2);
     float r = std::abs(radius) * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
@@ -295,13 +305,15 @@ std::unique_ptr<btCollisionShape> makeShape(Proxy& p, Collider& c, glm::vec3 s, 
     if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cyl);
     return std::make_unique<btCapsuleShape>(r, cyl);
   };
-  if (auto* cap = dynamic_cast<CapsuleCollider*>(&c)) return capsule(cap->direction, cap->radius, cap->height, s);
+  if (auto* cap = dynamic_cast<CapsuleCollider*>(&c))
+    return capsule(cap->direction, cap->radius, cap->height, s);
   if (auto* cc = dynamic_cast<CharacterController*>(&c)) return capsule(1, cc->radius, cc->height, s);
   if (auto* mesh = dynamic_cast<MeshCollider*>(&c)) {
     const auto& v = mesh->vertices;
     const auto& t = mesh->triangles;
     if (v.empty() || t.size() < 3 || t.size() % 3 != 0) {
-      log::error("{}@MeshCollider: the mesh needs vertices and three indices per triangle", c.gameObject().path());
+      log::error("{}@MeshCollider: the mesh needs vertices and three indices per triangle",
+                 c.gameObject().path());
       return nullptr;
     }
     for (int i : t)
@@ -351,7 +363,8 @@ void PhysicsWorld::buildShapes(Proxy& p, const std::vector<Collider*>& colliders
     p.scales.push_back(s);
     auto shape = makeShape(p, *c, s, dynamicBody);
     if (!shape) continue;
-    btTransform local = inv * colliderPose(*c) * btTransform(btQuaternion::getIdentity(), toBt(c->center * s));
+    btTransform local =
+        inv * colliderPose(*c) * btTransform(btQuaternion::getIdentity(), toBt(c->center * s));
     compound->addChildShape(local, shape.get());
     p.children.emplace_back(c);
     p.childPoses.push_back(local);
@@ -359,6 +372,9 @@ void PhysicsWorld::buildShapes(Proxy& p, const std::vector<Collider*>& colliders
     p.shapes.push_back(std::move(shape));
   }
   p.compound = std::move(compound);
+  p.stale = false;
+  p.direct = p.shapes.size() == 1 && p.childPoses[0].getOrigin().fuzzyZero() &&
+             std::abs(p.childPoses[0].getRotation().w()) > 1.0f - 1e-7f;
 }
 
 void PhysicsWorld::addToWorld(Proxy& p) {
@@ -373,7 +389,8 @@ void PhysicsWorld::addToWorld(Proxy& p) {
 void PhysicsWorld::removeFromWorld(Proxy& p) {
   if (!p.inWorld) return;
   if (auto* rb = p.rigid()) {
-    for (int i = rb->getNumConstraintRefs() - 1; i >= 0; --i) dynamics_->removeConstraint(rb->getConstraintRef(i));
+    for (int i = rb->getNumConstraintRefs() - 1; i >= 0; --i)
+      dynamics_->removeConstraint(rb->getConstraintRef(i));
     dynamics_->removeRigidBody(rb);
   } else {
     dynamics_->removeCollisionObject(p.object.get());
@@ -434,7 +451,8 @@ void PhysicsWorld::removeProxy(Proxy& p) {
   removeFromWorld(p);
   for (auto it = byCollider_.begin(); it != byCollider_.end();)
     it = it->second == &p ? byCollider_.erase(it) : std::next(it);
-  for (auto it = byBody_.begin(); it != byBody_.end();) it = it->second == &p ? byBody_.erase(it) : std::next(it);
+  for (auto it = byBody_.begin(); it != byBody_.end();)
+    it = it->second == &p ? byBody_.erase(it) : std::next(it);
   std::erase_if(proxies_, [&](auto& q) { return q.get() == &p; });
 }
 
@@ -457,10 +475,10 @@ void PhysicsWorld::applyBodySettings(Proxy& p, Rigidbody& b) {
       rb->setAngularVelocity(btVector3(0, 0, 0));
     } else {
       btVector3 inertia(0, 0, 0);
-      if (p.compound->getNumChildShapes() > 0) p.compound->calculateLocalInertia(mass, inertia);
+      if (!p.shapes.empty()) p.shape()->calculateLocalInertia(mass, inertia);
       rb->setMassProps(mass, inertia);
-      rb->setCollisionFlags(rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                                        btCollisionObject::CF_STATIC_OBJECT));
+      rb->setCollisionFlags(rb->getCollisionFlags() &
+                            ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
       rb->forceActivationState(ACTIVE_TAG);
       rb->setDeactivationTime(0);
     }
@@ -500,7 +518,37 @@ void PhysicsWorld::applyBodySettings(Proxy& p, Rigidbody& b) {
 
 // ---- keeping the simulation in step with the scene ----------------------------------------------
 
+// Nothing was switched on or off since the last build: do the shapes, triggers and body kinds still
+// match what was built? (A re-parented collider is noticed when something is switched on or off.)
+bool PhysicsWorld::structureUnchanged() const {
+  for (auto& up : proxies_) {
+    const Proxy& p = *up;
+    if (p.stale) return false;
+    if (p.kind == Proxy::Body) {
+      const Rigidbody* b = p.body.get();
+      if (!b || !b->isActiveAndEnabled() || b->isKinematic != p.kinematic) return false;
+    } else if (!p.collider || !p.collider->isActiveAndEnabled()) {
+      return false;
+    } else if (p.kind != Proxy::Character && p.collider->isTrigger != (p.kind == Proxy::Trigger)) {
+      return false;
+    }
+    for (std::size_t i = 0; i < p.given.size(); ++i) {
+      const Collider* c = p.given[i].get();
+      if (!c || !c->isActiveAndEnabled() || p.keys[i] != c->shapeKey() ||
+          p.scales[i] != absScale(c->transform()))
+        return false;
+      if (p.kind == Proxy::Body && c->isTrigger) return false;
+    }
+  }
+  return true;
+}
+
 void PhysicsWorld::rebuildStructure() {
+  if (!structureDirty_ && structureUnchanged()) {
+    for (auto& p : proxies_)
+      if (p->kind == Proxy::Body) applyBodySettings(*p, *p->body);
+    return;
+  }
   // Which colliders each body gathers, and which colliders stand alone.
   std::unordered_map<Rigidbody*, std::vector<Collider*>> gathered;
   std::vector<std::pair<Collider*, Proxy::Kind>> alone;
@@ -511,14 +559,16 @@ void PhysicsWorld::rebuildStructure() {
       liveBodies.push_back(b);
       gathered[b];
     }
-  std::sort(liveBodies.begin(), liveBodies.end(), [](auto* a, auto* b) { return a->id().index < b->id().index; });
+  std::sort(liveBodies.begin(), liveBodies.end(),
+            [](auto* a, auto* b) { return a->id().index < b->id().index; });
   std::vector<Collider*> live(colliders_.begin(), colliders_.end());
   std::sort(live.begin(), live.end(), [](auto* a, auto* b) { return a->id().index < b->id().index; });
   for (Collider* c : live) {
     if (!c->isActiveAndEnabled()) continue;
     Rigidbody* body = nullptr;
     for (GameObject* o = &c->gameObject(); o && !body; o = parentObject(*o))
-      if (auto* rb = o->getComponent<Rigidbody>(); rb && bodies_.count(rb) && rb->isActiveAndEnabled()) body = rb;
+      if (auto* rb = o->getComponent<Rigidbody>(); rb && bodies_.count(rb) && rb->isActiveAndEnabled())
+        body = rb;
     if (dynamic_cast<CharacterController*>(c)) {
       alone.emplace_back(c, Proxy::Character);
       aloneBody.push_back(nullptr);
@@ -540,8 +590,8 @@ void PhysicsWorld::rebuildStructure() {
     Rigidbody* body = aloneBody[i];
     Proxy* p = proxyOfCollider(*c);
     glm::vec3 s = absScale(c->transform());
-    if (p && (p->kind != kind || p->body.get() != body || p->given.size() != 1 || p->given[0].get() != c ||
-              p->keys[0] != c->shapeKey() || p->scales[0] != s)) {
+    if (p && (p->stale || p->kind != kind || p->body.get() != body || p->given.size() != 1 ||
+              p->given[0].get() != c || p->keys[0] != c->shapeKey() || p->scales[0] != s)) {
       removeProxy(*p);
       p = nullptr;
     }
@@ -553,11 +603,13 @@ void PhysicsWorld::rebuildStructure() {
       p->body = body;
       buildShapes(*p, {c});
       auto obj = std::make_unique<btCollisionObject>();
-      obj->setCollisionShape(p->compound.get());
+      obj->setCollisionShape(p->shape());
       obj->setUserPointer(p);
       int flags = obj->getCollisionFlags();
-      if (kind == Proxy::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
-      else flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+      if (kind == Proxy::Static)
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+      else
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
       if (kind == Proxy::Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
       obj->setCollisionFlags(flags);
       if (kind != Proxy::Static) obj->setActivationState(DISABLE_DEACTIVATION);
@@ -568,7 +620,8 @@ void PhysicsWorld::rebuildStructure() {
       p->lastRot = c->transform().rotation();
       p->object = std::move(obj);
       p->layer = c->gameObject().layer();
-      if (p->children.empty()) p->object->setCollisionFlags(flags | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      if (p->children.empty())
+        p->object->setCollisionFlags(flags | btCollisionObject::CF_NO_CONTACT_RESPONSE);
       byCollider_[c] = p;
       proxies_.push_back(std::move(np));
       addToWorld(*p);
@@ -582,7 +635,7 @@ void PhysicsWorld::rebuildStructure() {
     bool rebuild = !p;
     if (p) {
       bool kinematicChange = p->kinematic != b->isKinematic;
-      if (p->given.size() != list.size() || kinematicChange) rebuild = true;
+      if (p->stale || p->given.size() != list.size() || kinematicChange) rebuild = true;
       for (std::size_t i = 0; !rebuild && i < list.size(); ++i)
         if (p->given[i].get() != list[i] || p->keys[i] != list[i]->shapeKey() ||
             p->scales[i] != absScale(list[i]->transform()))
@@ -597,8 +650,8 @@ void PhysicsWorld::rebuildStructure() {
       buildShapes(*p, list);
       btVector3 inertia(0, 0, 0);
       float mass = b->isKinematic ? 0.0f : std::max(1e-4f, b->mass);
-      if (mass > 0 && p->compound->getNumChildShapes() > 0) p->compound->calculateLocalInertia(mass, inertia);
-      btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, p->compound.get(), inertia);
+      if (mass > 0 && !p->shapes.empty()) p->shape()->calculateLocalInertia(mass, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, p->shape(), inertia);
       info.m_startWorldTransform = bodyFrame(*b);
       auto rb = std::make_unique<btRigidBody>(info);
       rb->setUserPointer(p);
@@ -621,7 +674,7 @@ void PhysicsWorld::rebuildStructure() {
       // New colliders or shapes: a fresh compound, the body's motion kept.
       removeFromWorld(*p);
       buildShapes(*p, list);
-      p->object->setCollisionShape(p->compound.get());
+      p->object->setCollisionShape(p->shape());
       p->mass = -2;  // recompute the inertia below
       addToWorld(*p);
     }
@@ -637,7 +690,8 @@ void PhysicsWorld::rebuildStructure() {
   // byCollider_ may still name colliders that moved from a body to standing alone: refresh.
   for (auto it = byCollider_.begin(); it != byCollider_.end();) {
     Proxy* p = it->second;
-    bool listed = std::any_of(p->given.begin(), p->given.end(), [&](auto& c) { return c.get() == it->first; });
+    bool listed =
+        std::any_of(p->given.begin(), p->given.end(), [&](auto& c) { return c.get() == it->first; });
     it = listed ? std::next(it) : byCollider_.erase(it);
   }
   structureDirty_ = false;
@@ -673,15 +727,19 @@ void PhysicsWorld::pushPoses() {
       for (std::size_t i = 0; i < p.children.size(); ++i) {
         Collider* c = p.children[i].get();
         if (!c) continue;
-        btTransform local = inv * colliderPose(*c) * btTransform(btQuaternion::getIdentity(), toBt(c->center * p.childScales[i]));
+        btTransform local = inv * colliderPose(*c) *
+                            btTransform(btQuaternion::getIdentity(), toBt(c->center * p.childScales[i]));
         if (!(local.getOrigin() - p.childPoses[i].getOrigin()).fuzzyZero() ||
             std::abs(local.getRotation().dot(p.childPoses[i].getRotation())) < 1.0f - 1e-6f) {
           p.childPoses[i] = local;
-          p.compound->updateChildTransform(int(i), local, false);
+          if (p.direct)
+            p.stale = true;
+          else
+            p.compound->updateChildTransform(int(i), local, false);
           changed = true;
         }
       }
-      if (changed) {
+      if (changed && !p.direct) {
         p.compound->recalculateLocalAabb();
         dynamics_->updateSingleAabb(rb);
       }
@@ -701,8 +759,12 @@ void PhysicsWorld::pushPoses() {
         btVector3 off = toBt(c->center * p.childScales[0]);
         if (!(off - p.childPoses[0].getOrigin()).fuzzyZero()) {
           p.childPoses[0].setOrigin(off);
-          p.compound->updateChildTransform(0, p.childPoses[0], true);
-          dynamics_->updateSingleAabb(p.object.get());
+          if (p.direct) {
+            p.stale = true;
+          } else {
+            p.compound->updateChildTransform(0, p.childPoses[0], true);
+            dynamics_->updateSingleAabb(p.object.get());
+          }
         }
       }
     }
@@ -735,6 +797,11 @@ void PhysicsWorld::sync() {
   }
   rebuildStructure();
   pushPoses();
+  // A single shape that moved off its object's origin needs a compound now.
+  if (std::any_of(proxies_.begin(), proxies_.end(), [](auto& p) { return p->stale; })) {
+    rebuildStructure();
+    pushPoses();
+  }
 }
 
 // ---- the step ------------------------------------------------------------------------------------
@@ -842,11 +909,11 @@ void PhysicsWorld::report() {
     if (packId(x.key.a) != packId(y.key.a)) return packId(x.key.a) < packId(y.key.a);
     return packId(x.key.b) < packId(y.key.b);
   });
-  touching_ = now;
+  touching_.swap(now);  // `now` holds the last step's pairs from here on; only `gone` is read from it
 
   inReports_ = true;
   for (auto& e : events) {
-    auto& from = e.kind == Report::Exit ? gone : now;
+    auto& from = e.kind == Report::Exit ? gone : touching_;
     auto it = from.find(e.key);
     if (it == from.end()) continue;
     Contact c = it->second;
@@ -898,12 +965,17 @@ void PhysicsWorld::deliver(Report kind, Contact& c) {
         if (!comp || !otherRef || !live(Ref<Collider>(&self)) || !live(otherRef)) continue;
         if (!t->activeInHierarchy()) break;
         if (c.trigger) {
-          if (kind == Report::Enter) comp->onTriggerEnter(other);
-          else if (kind == Report::Stay) comp->onTriggerStay(other);
-          else comp->onTriggerExit(other);
+          if (kind == Report::Enter)
+            comp->onTriggerEnter(other);
+          else if (kind == Report::Stay)
+            comp->onTriggerStay(other);
+          else
+            comp->onTriggerExit(other);
         } else {
-          if (kind == Report::Enter) comp->onCollisionEnter(col);
-          else if (kind == Report::Exit) comp->onCollisionExit(col);
+          if (kind == Report::Enter)
+            comp->onCollisionEnter(col);
+          else if (kind == Report::Exit)
+            comp->onCollisionExit(col);
         }
       }
     }

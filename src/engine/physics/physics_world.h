@@ -19,21 +19,29 @@
 
 namespace ft {
 
-inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
-inline glm::vec3 toGlm(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
-inline btQuaternion toBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+inline btVector3 toBt(glm::vec3 v) {
+  return {v.x, v.y, v.z};
+}
+inline glm::vec3 toGlm(const btVector3& v) {
+  return {float(v.x()), float(v.y()), float(v.z())};
+}
+inline btQuaternion toBt(glm::quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
 inline glm::quat toGlm(const btQuaternion& q) {
   return glm::quat(float(q.w()), float(q.x()), float(q.y()), float(q.z()));
 }
-inline btTransform toBt(glm::vec3 p, glm::quat q) { return btTransform(toBt(q), toBt(p)); }
+inline btTransform toBt(glm::vec3 p, glm::quat q) {
+  return btTransform(toBt(q), toBt(p));
+}
 
 // One collision object in the simulation: a static collider, a trigger, a character capsule, or a
 // body with all its non-trigger colliders as the children of one compound shape.
 struct Proxy {
   enum Kind { Static, Trigger, Character, Body };
   Kind kind = Static;
-  Ref<Collider> collider;        // Static, Trigger, Character
-  Ref<Rigidbody> body;           // Body; for a trigger the body it moves with (may be empty)
+  Ref<Collider> collider;               // Static, Trigger, Character
+  Ref<Rigidbody> body;                  // Body; for a trigger the body it moves with (may be empty)
   std::vector<Ref<Collider>> children;  // the colliders, in the compound's child order
   // What the shapes were built from (a collider whose shape could not be made is listed here, not
   // among the children, so that it is not rebuilt every step).
@@ -43,6 +51,10 @@ struct Proxy {
   std::vector<btTransform> childPoses;
   std::vector<glm::vec3> childScales;
   std::unique_ptr<btCompoundShape> compound;
+  // One child at the object's own frame: the child's shape is used as it is (cheaper contacts).
+  bool direct = false;
+  bool stale = false;  // rebuild at the next sync
+  btCollisionShape* shape() const { return direct ? shapes[0].get() : compound.get(); }
   std::vector<std::unique_ptr<btCollisionShape>> shapes;  // children and what they wrap
   std::vector<std::unique_ptr<btStridingMeshInterface>> meshes;
   std::vector<std::vector<btScalar>> meshVertices;
@@ -67,7 +79,9 @@ struct Proxy {
   Collider* childAt(int partId, int index) const;
 };
 
-inline Proxy* proxyOf(const btCollisionObject* o) { return static_cast<Proxy*>(o->getUserPointer()); }
+inline Proxy* proxyOf(const btCollisionObject* o) {
+  return static_cast<Proxy*>(o->getUserPointer());
+}
 
 class PhysicsWorld final : public System, public std::enable_shared_from_this<PhysicsWorld> {
  public:
@@ -149,13 +163,14 @@ class PhysicsWorld final : public System, public std::enable_shared_from_this<Ph
   struct Contact {
     Ref<Collider> a, b;
     bool trigger = false;
-    bool deep = false;  // some point overlaps (not only within the contact margin)
+    bool deep = false;                 // some point overlaps (not only within the contact margin)
     std::vector<ContactPoint> points;  // normals from b toward a
     float impulse = 0;
   };
   enum class Report { Enter, Stay, Exit };
 
   void rebuildStructure();
+  bool structureUnchanged() const;
   void removeProxy(Proxy& p);
   void buildShapes(Proxy& p, const std::vector<Collider*>& colliders);
   void addToWorld(Proxy& p);

@@ -24,7 +24,8 @@ struct RayAll final : btCollisionWorld::RayResultCallback {
     int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
     Collider* c = p ? p->childAt(part, index) : nullptr;
     if (!c || !w.queryAccepts(*c, mask, triggers)) return m_closestHitFraction;
-    btVector3 n = normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     RaycastHit h;
     h.point = toGlm(from.lerp(to, r.m_hitFraction));
     h.normal = n.length2() > 0 ? glm::normalize(toGlm(n)) : glm::vec3(0.0f);
@@ -103,8 +104,8 @@ struct OverlapAll final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-std::vector<RaycastHit> PhysicsWorld::rayAll(glm::vec3 origin, glm::vec3 dir, float maxDistance, uint32_t mask,
-                                             bool hitTriggers, const Proxy* exclude) {
+std::vector<RaycastHit> PhysicsWorld::rayAll(glm::vec3 origin, glm::vec3 dir, float maxDistance,
+                                             uint32_t mask, bool hitTriggers, const Proxy* exclude) {
   if (glm::length(dir) < 1e-9f || !(maxDistance > 0)) return {};
   sync();
   dir = glm::normalize(dir);
@@ -133,7 +134,8 @@ std::optional<RaycastHit> PhysicsWorld::sphereSweep(glm::vec3 origin, float radi
   return cb.hit;
 }
 
-std::vector<Collider*> PhysicsWorld::overlap(glm::vec3 center, float radius, uint32_t mask, bool hitTriggers) {
+std::vector<Collider*> PhysicsWorld::overlap(glm::vec3 center, float radius, uint32_t mask,
+                                             bool hitTriggers) {
   if (!(radius >= 0)) return {};
   sync();
   btSphereShape sphere(std::max(radius, 1e-4f));
@@ -163,13 +165,21 @@ std::vector<Physics::Segment> PhysicsWorld::debugSegments() {
 
 // ---- the facade ----------------------------------------------------------------------------------
 
-glm::vec3 Physics::gravity() { return PhysicsWorld::current().gravity; }
-void Physics::setGravity(glm::vec3 g) { PhysicsWorld::current().gravity = g; }
-bool Physics::queriesHitTriggers() { return PhysicsWorld::current().queriesHitTriggers; }
-void Physics::setQueriesHitTriggers(bool on) { PhysicsWorld::current().queriesHitTriggers = on; }
+glm::vec3 Physics::gravity() {
+  return PhysicsWorld::current().gravity;
+}
+void Physics::setGravity(glm::vec3 g) {
+  PhysicsWorld::current().gravity = g;
+}
+bool Physics::queriesHitTriggers() {
+  return PhysicsWorld::current().queriesHitTriggers;
+}
+void Physics::setQueriesHitTriggers(bool on) {
+  PhysicsWorld::current().queriesHitTriggers = on;
+}
 
-std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
-                                           QueryTriggers triggers) {
+std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                           LayerMask mask, QueryTriggers triggers) {
   auto& w = PhysicsWorld::current();
   auto hits = w.rayAll(origin, direction, maxDistance, mask, w.resolveHitTriggers(triggers));
   if (hits.empty()) return std::nullopt;
@@ -182,8 +192,8 @@ std::vector<RaycastHit> Physics::raycastAll(glm::vec3 origin, glm::vec3 directio
   return w.rayAll(origin, direction, maxDistance, mask, w.resolveHitTriggers(triggers));
 }
 
-std::optional<RaycastHit> Physics::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
-                                              LayerMask mask, QueryTriggers triggers) {
+std::optional<RaycastHit> Physics::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
+                                              float maxDistance, LayerMask mask, QueryTriggers triggers) {
   auto& w = PhysicsWorld::current();
   return w.sphereSweep(origin, radius, direction, maxDistance, mask, w.resolveHitTriggers(triggers));
 }
@@ -198,20 +208,30 @@ bool Physics::checkSphere(glm::vec3 center, float radius, LayerMask mask, QueryT
   return !overlapSphere(center, radius, mask, triggers).empty();
 }
 
-void Physics::ignoreLayerCollision(int a, int b, bool ignore) { PhysicsWorld::current().setLayersCollide(a, b, !ignore); }
+void Physics::ignoreLayerCollision(int a, int b, bool ignore) {
+  PhysicsWorld::current().setLayersCollide(a, b, !ignore);
+}
 
 bool Physics::getIgnoreLayerCollision(int a, int b) {
   if (a < 0 || a > 31 || b < 0 || b > 31) return false;
   return !PhysicsWorld::current().layersCollide(a, b);
 }
 
-void Physics::ignoreCollision(Collider& a, Collider& b, bool ignore) { PhysicsWorld::current().ignorePair(a, b, ignore); }
+void Physics::ignoreCollision(Collider& a, Collider& b, bool ignore) {
+  PhysicsWorld::current().ignorePair(a, b, ignore);
+}
 bool Physics::getIgnoreCollision(const Collider& a, const Collider& b) {
   return PhysicsWorld::current().pairIgnored(a, b);
 }
 
-bool Physics::debugDraw() { return PhysicsWorld::current().debugDraw; }
-void Physics::setDebugDraw(bool on) { PhysicsWorld::current().debugDraw = on; }
-std::vector<Physics::Segment> Physics::debugSegments() { return PhysicsWorld::current().debugSegments(); }
+bool Physics::debugDraw() {
+  return PhysicsWorld::current().debugDraw;
+}
+void Physics::setDebugDraw(bool on) {
+  PhysicsWorld::current().debugDraw = on;
+}
+std::vector<Physics::Segment> Physics::debugSegments() {
+  return PhysicsWorld::current().debugSegments();
+}
 
 }  // namespace ft

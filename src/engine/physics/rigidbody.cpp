@@ -12,37 +12,52 @@ btRigidBody* simulated(const Rigidbody& b) {
 }
 
 // Forces in Bullet are per step; impulses act at once.
-void apply(btRigidBody* rb, glm::vec3 f, ForceMode mode, float mass, bool torque, const btVector3* rel = nullptr) {
+void apply(btRigidBody* rb, glm::vec3 f, ForceMode mode, float mass, bool torque,
+           const btVector3* rel = nullptr) {
   if (!rb) return;
   btVector3 v = toBt(f);
   rb->activate(true);
   switch (mode) {
     case ForceMode::Force:
-      if (torque) rb->applyTorque(v);
-      else if (rel) rb->applyForce(v, *rel);
-      else rb->applyCentralForce(v);
+      if (torque)
+        rb->applyTorque(v);
+      else if (rel)
+        rb->applyForce(v, *rel);
+      else
+        rb->applyCentralForce(v);
       break;
     case ForceMode::Acceleration:
-      if (torque) rb->applyTorque(v * mass);
-      else if (rel) rb->applyForce(v * mass, *rel);
-      else rb->applyCentralForce(v * mass);
+      if (torque)
+        rb->applyTorque(v * mass);
+      else if (rel)
+        rb->applyForce(v * mass, *rel);
+      else
+        rb->applyCentralForce(v * mass);
       break;
     case ForceMode::Impulse:
-      if (torque) rb->applyTorqueImpulse(v);
-      else if (rel) rb->applyImpulse(v, *rel);
-      else rb->applyCentralImpulse(v);
+      if (torque)
+        rb->applyTorqueImpulse(v);
+      else if (rel)
+        rb->applyImpulse(v, *rel);
+      else
+        rb->applyCentralImpulse(v);
       break;
     case ForceMode::VelocityChange:
-      if (torque) rb->applyTorqueImpulse(v * mass);
-      else if (rel) rb->applyImpulse(v * mass, *rel);
-      else rb->applyCentralImpulse(v * mass);
+      if (torque)
+        rb->applyTorqueImpulse(v * mass);
+      else if (rel)
+        rb->applyImpulse(v * mass, *rel);
+      else
+        rb->applyCentralImpulse(v * mass);
       break;
   }
 }
 
 }  // namespace
 
-void Rigidbody::onEnable() { PhysicsWorld::of(world()).bodyEnabled(*this); }
+void Rigidbody::onEnable() {
+  PhysicsWorld::of(world()).bodyEnabled(*this);
+}
 void Rigidbody::onDisable() {
   if (auto* pw = PhysicsWorld::find(world())) pw->bodyDisabled(*this);
 }
@@ -96,7 +111,9 @@ void Rigidbody::addForce(glm::vec3 f, ForceMode mode) {
   apply(simulated(*this), f, mode, mass, false);
 }
 
-void Rigidbody::addRelativeForce(glm::vec3 f, ForceMode mode) { addForce(transform().rotation() * f, mode); }
+void Rigidbody::addRelativeForce(glm::vec3 f, ForceMode mode) {
+  addForce(transform().rotation() * f, mode);
+}
 
 void Rigidbody::addTorque(glm::vec3 t, ForceMode mode) {
   if (isKinematic) return;
@@ -116,10 +133,16 @@ void Rigidbody::movePosition(glm::vec3 p) {
   t.setPosition(p);
 }
 
-void Rigidbody::moveRotation(glm::quat q) { transform().setRotation(q); }
+void Rigidbody::moveRotation(glm::quat q) {
+  transform().setRotation(q);
+}
 
-glm::vec3 Rigidbody::position() const { return transform().position(); }
-glm::quat Rigidbody::rotation() const { return transform().rotation(); }
+glm::vec3 Rigidbody::position() const {
+  return transform().position();
+}
+glm::quat Rigidbody::rotation() const {
+  return transform().rotation();
+}
 
 bool Rigidbody::isSleeping() const {
   auto* rb = simulated(*this);
@@ -149,12 +172,15 @@ FT_COMPONENT(Rigidbody) {
   t.field("centerOfMass", &Rigidbody::centerOfMass);
   t.field("friction", &Rigidbody::friction);
   t.field("bounciness", &Rigidbody::bounciness);
-  t.property<bool>("freezeRotation", [](const Rigidbody& b) { return b.freezeRotation(); },
-                   [](Rigidbody& b, const bool& on) { b.setFreezeRotation(on); });
-  t.property<glm::vec3>("velocity", [](const Rigidbody& b) { return b.velocity(); },
-                        [](Rigidbody& b, const glm::vec3& v) { b.setVelocity(v); });
-  t.property<glm::vec3>("angularVelocity", [](const Rigidbody& b) { return b.angularVelocity(); },
-                        [](Rigidbody& b, const glm::vec3& v) { b.setAngularVelocity(v); });
+  t.property<bool>(
+      "freezeRotation", [](const Rigidbody& b) { return b.freezeRotation(); },
+      [](Rigidbody& b, const bool& on) { b.setFreezeRotation(on); });
+  t.property<glm::vec3>(
+      "velocity", [](const Rigidbody& b) { return b.velocity(); },
+      [](Rigidbody& b, const glm::vec3& v) { b.setVelocity(v); });
+  t.property<glm::vec3>(
+      "angularVelocity", [](const Rigidbody& b) { return b.angularVelocity(); },
+      [](Rigidbody& b, const glm::vec3& v) { b.setAngularVelocity(v); });
   // The velocities are state of the simulation: scripts read and set them, scene files do not carry them.
   for (auto& f : componentType<Rigidbody>().fields)
     if (f.name == "velocity" || f.name == "angularVelocity") f.serialized = false;

@@ -48,7 +48,8 @@ void WaypointDriver::fixedUpdate() {
   float maxSteer = glm::radians(std::max(1.0f, car->steerAngle));
   float steer = std::clamp(angle / maxSteer, -1.0f, 1.0f);
   // Slow down for sharp turns; brake when well over the wanted speed.
-  float wanted = std::min(targetSpeed, car->maxspeed) * (1.0f - 0.6f * std::min(1.0f, std::abs(angle) / 1.2f));
+  float wanted =
+      std::min(targetSpeed, car->maxspeed) * (1.0f - 0.6f * std::min(1.0f, std::abs(angle) / 1.2f));
   float kmh = car->speed();
   float throttle = kmh < wanted ? std::clamp((wanted - kmh) / 10.0f, 0.2f, 1.0f) : 0.0f;
   float brake = kmh > wanted + 8.0f ? std::clamp((kmh - wanted) / 20.0f, 0.0f, 1.0f) : 0.0f;

@@ -159,12 +159,13 @@ void DesktopAnalytics::logEvent(std::string_view name) {
 bool DesktopAnalytics::flushNow() {
   if (!worker_.joinable()) return true;
   std::unique_lock lk(mutex_);
-  if (pending_.empty()) return true;
-  unsigned before = attempts_;
+  const std::size_t failedBefore = failed_;
   flushRequested_ = true;
   wake_.notify_all();
-  attemptDone_.wait(lk, [&] { return attempts_ != before && (!flushRequested_ || pending_.empty()); });
-  return pending_.empty();
+  // Done when nothing waits and no post is on its way, or when an attempt failed meanwhile.
+  attemptDone_.wait(lk, [&] { return (pending_.empty() && !inFlight_) || failed_ != failedBefore; });
+  flushRequested_ = false;
+  return pending_.empty() && !inFlight_;
 }
 
 std::size_t DesktopAnalytics::pendingCount() const {
@@ -208,11 +209,13 @@ void DesktopAnalytics::run() {
     std::size_t n = std::min(pending_.size(), kMaxBatch);
     std::vector<Event> batch(pending_.begin(), pending_.begin() + std::ptrdiff_t(n));
     pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(n));
+    inFlight_ = true;
     lk.unlock();
     std::string problem;
     bool ok = post(batchBody(opt_.identifier, opt_.version, batch), problem);
     if (!ok) log::error("analytics: posting {} events failed: {}", n, problem);
     lk.lock();
+    inFlight_ = false;
     if (ok) {
       posted_ += n;
       backoff = 0;
@@ -221,13 +224,12 @@ void DesktopAnalytics::run() {
     } else {
       // Put the batch back in front, in order, and try again later.
       pending_.insert(pending_.begin(), batch.begin(), batch.end());
-      while (pending_.size() > opt_.maxPending) pending_.pop_back();
+      while (pending_.size() > opt_.maxPending) pending_.pop_front();
       ++failed_;
       backoff = backoff == 0 ? kFirstRetrySeconds : std::min(backoff * 2, opt_.retryMaxSeconds);
       retryAt = steadyNow() + backoff;
       flushRequested_ = false;
     }
-    ++attempts_;
     attemptDone_.notify_all();
     if (last) break;  // one last attempt at shutdown, then stop
   }

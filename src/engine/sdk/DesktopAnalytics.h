@@ -78,7 +78,7 @@ class DesktopAnalytics final : public AnalyticsSdk {
   double oldestPendingAt_ = 0;
   bool stop_ = false;
   bool flushRequested_ = false;
-  unsigned attempts_ = 0;  // finished post attempts
+  bool inFlight_ = false;  // a batch is being posted
   std::size_t posted_ = 0;
   std::size_t failed_ = 0;
   std::thread worker_;

@@ -21,10 +21,22 @@ void Character_Controller::awake() {
   if (!controller) controller = getComponent<ft::CharacterController>();
 }
 
-void Character_Controller::start() {
+void Character_Controller::chooseCamera() {
   mainCamChar = ExternalCamera;
   if (useMainCamera)
     if (ft::Camera* main = ft::Camera::main()) mainCamChar = main;
+}
+
+void Character_Controller::start() {
+  chooseCamera();
+  started_ = true;
+}
+
+// A walker switched on again (the taxi roster, the farming walk) may have been handed another
+// camera meanwhile; at the first switch-on the scene's cameras are not all on yet, so the first
+// choice waits for start.
+void Character_Controller::onEnable() {
+  if (started_) chooseCamera();
 }
 
 void Character_Controller::fixedUpdate() {
@@ -73,7 +85,8 @@ void Character_Controller::update() {
     if (moveBool) controller->move(vec);
   }
 
-  setSpeedParameter(canRun ? std::abs(std::clamp(a, 0.0f, 2.1f)) : std::abs(std::clamp(a * 0.5f, 0.0f, 0.2f)));
+  setSpeedParameter(canRun ? std::abs(std::clamp(a, 0.0f, 2.1f))
+                           : std::abs(std::clamp(a * 0.5f, 0.0f, 0.2f)));
 
   if (inputMove + inputRotate != 0.0f && !flashSpeed) {
     simpMoveBool = true;

@@ -12,7 +12,7 @@ namespace game {
 
 class Character_Controller : public ft::Component {
  public:
-  ft::Ref<ft::Animator> animator;              // receives "Speed"; the own one when not set
+  ft::Ref<ft::Animator> animator;               // receives "Speed"; the own one when not set
   ft::Ref<ft::CharacterController> controller;  // the capsule; the own one when not set
   bool useMainCamera = true;
   ft::Ref<ft::Camera> ExternalCamera;
@@ -29,6 +29,7 @@ class Character_Controller : public ft::Component {
   bool isDead = false;
 
   void awake() override;
+  void onEnable() override;
   void start() override;
   void fixedUpdate() override;
   void update() override;
@@ -42,8 +43,10 @@ class Character_Controller : public ft::Component {
   static float facingYaw(float cameraYaw, float inputMove, float inputRotate);
 
  private:
+  void chooseCamera();
   float cameraYaw() const;
   void setSpeedParameter(float v);
+  bool started_ = false;
 };
 
 }  // namespace game

@@ -15,7 +15,9 @@ namespace {
 constexpr float kArrival = 1.5f;  // metres from the destination at which a trail is finished
 }  // namespace
 
-void footsteps_agent::awake() { instance = this; }
+void footsteps_agent::awake() {
+  instance = this;
+}
 
 void footsteps_agent::onDestroy() {
   if (instance.get() == this) instance.reset();
@@ -70,8 +72,10 @@ void footsteps_agent::letsStart(ft::Transform* end) {
   startPos->setPosition(statics_::currentPlayer->transform().position() + offsetPlayerPosition);
   assignAgent(startPos->position());
   hideAgent();
-  if (end && endPos) endPos->setPosition(end->position());
-  else if (end) endPos = end;
+  if (end && endPos)
+    endPos->setPosition(end->position());
+  else if (end)
+    endPos = end;
   index = 0;
   clearFoots();
   launch(startPos->position());
@@ -84,8 +88,10 @@ void footsteps_agent::letsStart123(ft::Transform* start, ft::Transform* end) {
   startPos = &marker_->transform();
   assignAgent(startPos->position());
   hideAgent();
-  if (end && endPos) endPos->setPosition(end->position());
-  else if (end) endPos = end;
+  if (end && endPos)
+    endPos->setPosition(end->position());
+  else if (end)
+    endPos = end;
   index = 0;
   clearFoots();
   launch(startPos->position());
@@ -144,7 +150,9 @@ ft::Sequence footsteps_agent::layFoots() {
   }
 }
 
-bool footsteps_agent::laying() const { return trail_ && world().sequenceRunning(trail_); }
+bool footsteps_agent::laying() const {
+  return trail_ && world().sequenceRunning(trail_);
+}
 
 void footsteps_agent::update() {
   if (!laying() || !navAgent || !endPos) return;

@@ -13,14 +13,14 @@ namespace game {
 class footsteps_agent : public ft::Component {
  public:
   static ft::Ref<footsteps_agent> instance;
-  ft::Ref<ft::NavMeshAgent> navAgent;                // the agent walking the route
+  ft::Ref<ft::NavMeshAgent> navAgent;                 // the agent walking the route
   std::vector<ft::Ref<ft::NavMeshAgent>> listAgents;  // one per walkable level of the map
   ft::Ref<ft::Transform> startPos;
   ft::Ref<ft::Transform> endPos;
-  ft::Ref<ft::Transform> binFoots;    // parent of the footprints
+  ft::Ref<ft::Transform> binFoots;     // parent of the footprints
   ft::Ref<ft::GameObject> footPrefab;  // a footprint, copied when every existing one is in use
-  float timeF = 0.25f;                // seconds between footprints
-  int index = 0;                      // next footprint
+  float timeF = 0.25f;                 // seconds between footprints
+  int index = 0;                       // next footprint
   glm::vec3 offsetPlayerPosition{0.0f};
 
   void awake() override;

@@ -43,8 +43,8 @@ FT_COMPONENT(directionArrowMod) {
   t.field("tr", &directionArrowMod::tr);
   t.method("enableDirectionNavigation",
            static_cast<void (directionArrowMod::*)()>(&directionArrowMod::enableDirectionNavigation));
-  t.method("enableDirectionNavigationTo",
-           static_cast<void (directionArrowMod::*)(ft::Transform*)>(&directionArrowMod::enableDirectionNavigation));
+  t.method("enableDirectionNavigationTo", static_cast<void (directionArrowMod::*)(ft::Transform*)>(
+                                              &directionArrowMod::enableDirectionNavigation));
   t.method("Start1", &directionArrowMod::Start1);
 }
 

@@ -8,7 +8,7 @@ namespace game {
 
 class directionArrowMod : public ft::Component {
  public:
-  ft::Ref<ft::Transform> target;  // what the arrow points at
+  ft::Ref<ft::Transform> target;   // what the arrow points at
   ft::Ref<ft::GameObject> toLock;  // the visible arrow
   bool act = false;                // the arrow is steering
   ft::Ref<ft::Transform> tr;       // the pivot turned toward the target (made by Start1)

@@ -28,7 +28,9 @@ void distanceNavBar::enableFeature_levelComp(float d) {
   distComp = d;
 }
 
-void distanceNavBar::start() { showBar(barFeature); }
+void distanceNavBar::start() {
+  showBar(barFeature);
+}
 
 void distanceNavBar::update() {
   if (!myTransform || !destination) return;

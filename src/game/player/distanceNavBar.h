@@ -9,9 +9,9 @@ namespace game {
 
 class distanceNavBar : public ft::Component {
  public:
-  int distance = 0;        // shown, whole metres
-  float nearest = 0.0f;    // closeness, 1 - dist / offset
-  float offset = 100.0f;   // the largest distance seen so far, never below 100
+  int distance = 0;       // shown, whole metres
+  float nearest = 0.0f;   // closeness, 1 - dist / offset
+  float offset = 100.0f;  // the largest distance seen so far, never below 100
   ft::Ref<ft::GameObject> navBarParent;
   ft::Ref<ft::Image> bar_;
   ft::Ref<ft::Text> text_;

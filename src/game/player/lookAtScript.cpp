@@ -8,6 +8,8 @@ void lookAtScript::update() {
   if (target) transform().lookAt(target->position());
 }
 
-FT_COMPONENT(lookAtScript) { t.field("target", &lookAtScript::target); }
+FT_COMPONENT(lookAtScript) {
+  t.field("target", &lookAtScript::target);
+}
 
 }  // namespace game

@@ -43,8 +43,10 @@ void DragMouseOrbitAutomated::lateUpdate() {
   auto* ui = world().system<ft::UISystem>();
   const bool overUi = p && ui && ui->pressIsOverUi(p->id);
   if (p && !overUi) {
-    if (p->down) dragging = true;
-    else if (p->up) dragging = false;
+    if (p->down)
+      dragging = true;
+    else if (p->up)
+      dragging = false;
     else if (p->held && dragging) {
       const glm::vec2 m = pointerMotion(p);
       velocityX += xSpeed * m.x * distance * 0.02f;
@@ -55,7 +57,8 @@ void DragMouseOrbitAutomated::lateUpdate() {
 
   rotationYAxis += velocityX;
   rotationXAxis = clampAngle(rotationXAxis - velocityY, yMinLimit, yMaxLimit);
-  distance = std::clamp(distance - 5.0f * ft::Controls::getAxis("Mouse ScrollWheel"), distanceMin, distanceMax);
+  distance =
+      std::clamp(distance - 5.0f * ft::Controls::getAxis("Mouse ScrollWheel"), distanceMin, distanceMax);
 
   // Something between the model and the camera pulls the camera in. The distance never drops
   // below the nearest allowed one: a negative distance would put the camera on the model's far side.

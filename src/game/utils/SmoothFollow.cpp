@@ -13,7 +13,8 @@ void SmoothFollow::lateUpdate() {
   const float dt = ft::Time::deltaTime();
   const glm::vec3 goal = target->position();
   const float yaw = camrig::lerpAngle(cam.eulerAngles().y, target->eulerAngles().y, rotationDamping * dt);
-  const float y = cam.position().y + (goal.y + height - cam.position().y) * std::clamp(heightDamping * dt, 0.0f, 1.0f);
+  const float y =
+      cam.position().y + (goal.y + height - cam.position().y) * std::clamp(heightDamping * dt, 0.0f, 1.0f);
   glm::vec3 pos = goal - ft::quatFromEuler({0.0f, yaw, 0.0f}) * glm::vec3(0.0f, 0.0f, distance);
   pos.y = y;
   cam.setPosition(pos);

@@ -59,7 +59,9 @@ void VehicleCamera::ChangeCamera() {
   }
 }
 
-void VehicleCamera::viewpointChanged() { rotationSmooth = (Switch == 2 && vehicleNo == 0) ? 3.0f : 1.4f; }
+void VehicleCamera::viewpointChanged() {
+  rotationSmooth = (Switch == 2 && vehicleNo == 0) ? 3.0f : 1.4f;
+}
 
 void VehicleCamera::CameraSwitch() {
   Switch = camrig::nextViewpoint(Switch, cameraSwitchView.size());
@@ -84,16 +86,20 @@ void VehicleCamera::lateUpdate() {
     Angle_x_r = AngleX + camrig::signedAngle(target->localEulerAngles().x);
     balanceAx = false;
   }
-  if (HoodCam.TurnOn) SetHoodCam();
-  else if (WheelCam.TurnOn) SetWheelCam();
-  else if (TopDown.TurnOn) SetTopdownCam();
-  else if (DefaultCam.TurnOn) SetDefaultCam();
+  if (HoodCam.TurnOn)
+    SetHoodCam();
+  else if (WheelCam.TurnOn)
+    SetWheelCam();
+  else if (TopDown.TurnOn)
+    SetTopdownCam();
+  else if (DefaultCam.TurnOn)
+    SetDefaultCam();
 
   if (ft::Input::getKeyDown(ft::KeyCode::C)) CameraSwitch();
   if (Switch >= 1 && camrig::flyToViewpoint(cam, cameraSwitchView, Switch, rotationSmooth, dt)) return;
 
-  const float yaw = camrig::smoothDampAngle(cam.eulerAngles().y, target->eulerAngles().y + yRotation, yVelocity,
-                                            smooth, dt);
+  const float yaw = camrig::smoothDampAngle(cam.eulerAngles().y, target->eulerAngles().y + yRotation,
+                                            yVelocity, smooth, dt);
   cam.setEulerAngles({Angle_x_r, yaw, 0.0f});
   const glm::vec3 back = -cam.forward();
   const glm::vec3 pivot = target->position() + glm::vec3(0.0f, height + 1.0f, 0.0f);
@@ -131,6 +137,8 @@ FT_COMPONENT(VehicleCamera) {
   t.field("vehicleNo", &VehicleCamera::vehicleNo);
   t.field("balanceAx", &VehicleCamera::balanceAx);
   t.field("CamNo", &VehicleCamera::CamNo);
+  t.property<float>(
+      "followDistance", [](const VehicleCamera& c) { return c.followDistance(); }, nullptr);
   t.method("SetHoodCam", &VehicleCamera::SetHoodCam);
   t.method("SetWheelCam", &VehicleCamera::SetWheelCam);
   t.method("SetTopdownCam", &VehicleCamera::SetTopdownCam);

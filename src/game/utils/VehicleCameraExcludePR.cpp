@@ -27,7 +27,8 @@ void VehicleCameraExcludePR::lateUpdate() {
     return;
   const glm::vec3 back = -cam.forward();
   const glm::vec3 pivot = target->position() + glm::vec3(0.0f, heightX, 0.0f);
-  cam.setPosition(pivot + back * camrig::blockedAt(pivot, back, distance, lineOfSightMask).value_or(distance));
+  cam.setPosition(pivot +
+                  back * camrig::blockedAt(pivot, back, distance, lineOfSightMask).value_or(distance));
 }
 
 FT_COMPONENT(VehicleCameraExcludePR) {

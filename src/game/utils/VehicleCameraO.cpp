@@ -25,12 +25,13 @@ void VehicleCameraO::lateUpdate() {
   if (ft::Input::getKeyDown(ft::KeyCode::C)) CameraSwitch();
   if (Switch >= 1 && camrig::flyToViewpoint(cam, cameraSwitchView, Switch, rotationSmooth, dt)) return;
 
-  const float yaw = camrig::smoothDampAngle(cam.eulerAngles().y, target->eulerAngles().y + yRotation, yVelocity,
-                                            smooth, dt);
+  const float yaw = camrig::smoothDampAngle(cam.eulerAngles().y, target->eulerAngles().y + yRotation,
+                                            yVelocity, smooth, dt);
   cam.setEulerAngles({Angle, yaw, 0.0f});
   const glm::vec3 back = -cam.forward();
   const glm::vec3 pivot = target->position() + glm::vec3(0.0f, height, 0.0f);
-  cam.setPosition(pivot + back * camrig::blockedAt(pivot, back, distance, lineOfSightMask).value_or(distance));
+  cam.setPosition(pivot +
+                  back * camrig::blockedAt(pivot, back, distance, lineOfSightMask).value_or(distance));
 }
 
 FT_COMPONENT(VehicleCameraO) {

@@ -12,9 +12,13 @@ float signedAngle(float degrees) {
   return a;
 }
 
-float deltaAngle(float from, float to) { return signedAngle(to - from); }
+float deltaAngle(float from, float to) {
+  return signedAngle(to - from);
+}
 
-float lerpAngle(float from, float to, float t) { return from + deltaAngle(from, to) * std::clamp(t, 0.0f, 1.0f); }
+float lerpAngle(float from, float to, float t) {
+  return from + deltaAngle(from, to) * std::clamp(t, 0.0f, 1.0f);
+}
 
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
   if (dt <= 0.0f) return current;

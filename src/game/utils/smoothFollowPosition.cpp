@@ -6,15 +6,20 @@
 
 namespace game {
 
-void smoothFollowPosition::start() {
-  if (!target) return;
+void smoothFollowPosition::takeUp() {
   const glm::vec3 e = transform().eulerAngles();
   transform().setEulerAngles({e.x, target->eulerAngles().y, e.z});
   transform().setPosition(target->position());
+  takenUp_ = true;
+}
+
+void smoothFollowPosition::start() {
+  if (target) takeUp();
 }
 
 void smoothFollowPosition::lateUpdate() {
   if (!target) return;
+  if (!takenUp_) takeUp();
   const glm::vec3 goal = target->position();
   const float k = std::clamp(heightDamping * ft::Time::deltaTime(), 0.0f, 1.0f);
   const float y = transform().position().y + (goal.y + height - transform().position().y) * k;

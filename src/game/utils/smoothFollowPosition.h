@@ -16,6 +16,12 @@ class smoothFollowPosition : public ft::Component {
 
   void start() override;
   void lateUpdate() override;
+
+ private:
+  // Turns to the target's yaw and moves onto it, once: at start, or when a target is first given
+  // later (the walker rosters hand the camera its walker after the scene started).
+  void takeUp();
+  bool takenUp_ = false;
 };
 
 }  // namespace game

@@ -9,8 +9,9 @@ namespace game {
 
 class wallDetcZ : public ft::Component {
  public:
-  ft::Ref<ft::Transform> target;    // the parent, taken when it starts
-  glm::vec3 pivot{0.0f, 0.0f, -2.0f};  // rest place in the parent's frame, taken when it starts at the parent's origin
+  ft::Ref<ft::Transform> target;  // the parent, taken when it starts
+  glm::vec3 pivot{0.0f, 0.0f,
+                  -2.0f};  // rest place in the parent's frame, taken when it starts at the parent's origin
   float distance = 5.0f;
   float smooth = 10.0f;
   ft::LayerMask lineOfSightMask{0u};

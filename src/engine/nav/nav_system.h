@@ -148,7 +148,6 @@ class NavigationSystem final : public System, public std::enable_shared_from_thi
   std::vector<Ref<NavMeshObstacle>> obstacles_;
   std::vector<Ref<NavMeshAgent>> agents_;
   std::vector<NavMeshAgent*> bySlot_;  // crowd slot -> agent
-  bool inLoop_ = false;
 };
 
 }  // namespace ft

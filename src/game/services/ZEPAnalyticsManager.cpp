@@ -132,8 +132,10 @@ std::string ZEPAnalyticsManager::launchEventName(std::string_view identifier, st
 }
 
 void ZEPAnalyticsManager::awake() {
-  if (!instance) instance = this;
-  else if (instance.get() != this) ft::log::info("a second analytics manager is ignored: {}", gameObject().path());
+  if (!instance)
+    instance = this;
+  else if (instance.get() != this)
+    ft::log::info("a second analytics manager is ignored: {}", gameObject().path());
   isFromAwake = true;
 }
 

@@ -397,7 +397,10 @@ Node stepIndex(World& w, const Node& n, std::size_t i) {
                        std::to_string(v.size()) + ")");
   const TypeDesc* et =
       t && t->kind == Kind::Array ? t->element : (isVector(t) ? &detail::floatDesc() : nullptr);
-  return jsonChild(w, n, json::json_pointer("/" + std::to_string(i)), et, where);
+  // Appended rather than "/" + text: GCC 12 warns falsely (-Wrestrict) on that form here.
+  std::string pointer = "/";
+  pointer += std::to_string(i);
+  return jsonChild(w, n, json::json_pointer(pointer), et, where);
 }
 
 struct Step {

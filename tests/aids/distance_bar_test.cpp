@@ -79,7 +79,7 @@ TEST_F(DistanceBar, BarStaysHiddenUntilEnabledWhileTheReadOutRuns) {
 }
 
 TEST_F(DistanceBar, ArrivalPassesTheLevelOnceThreeSecondsAfterTheFirstFrameInside) {
-  const int cash0 = playerPrefz::getCash();
+  const int sessions0 = playerPrefz::getSession(statics_::MODE);
   dest->setPosition({3.99f, 0, 0});
   nav->enableFeature_levelComp(4.0f);
   lw.frames(1);
@@ -90,9 +90,9 @@ TEST_F(DistanceBar, ArrivalPassesTheLevelOnceThreeSecondsAfterTheFirstFrameInsid
   lw.seconds(0.2);
   EXPECT_TRUE(gameController::GamePlayOver);
   EXPECT_EQ(lw.shownPanel(), "Pass");
-  at(0);  // inside again after the end: nothing more is paid
+  at(0);  // inside again after the end: the level is not passed a second time
   lw.seconds(5);
-  EXPECT_EQ(playerPrefz::getCash(), cash0 + gameController::rewardFor(1));
+  EXPECT_EQ(playerPrefz::getSession(statics_::MODE), sessions0 + 1);
 }
 
 TEST_F(DistanceBar, OutsideTheRadiusOrWithoutTheRuleTheLevelGoesOn) {

@@ -9,6 +9,7 @@ namespace {
 TEST(Countdown, RunsOnTheFixedStepAndTimesOutOnce) {
   LevelWorld w(1);
   w.load();
+  FakeAdsManager& ads = w.addAdsManager();
   timeController& timer = *timeController::instance;
   timer.startTimerLevel(30.0f);
   w.seconds(10.0);
@@ -33,6 +34,7 @@ TEST(Countdown, RunsOnTheFixedStepAndTimesOutOnce) {
   EXPECT_EQ(w.shownPanel(), "Fail");
   w.seconds(2.0);
   EXPECT_EQ(w.eventCount("level-1-failed"), 1);
+  EXPECT_EQ(ads.interstitials(), 1);
 }
 
 TEST(Countdown, StepRuleStopsBelowATenth) {
@@ -63,6 +65,7 @@ TEST(Countdown, EntryLoadsTheLevelTimeWithoutStarting) {
 TEST(WatchVideoCountdown, ShowsEachSecondThenEndsTheLevel) {
   LevelWorld w(1);
   w.load();
+  w.addAdsManager();
   w.hud().Fail_watchVideo_panel();
   EXPECT_EQ(w.textAt("/Canvas/Count"), "2");
   // A second showing restarts the countdown instead of running two.
@@ -96,6 +99,7 @@ TEST(WatchVideoCountdown, TakenOfferKeepsTheLevelOpen) {
   // the player.
   LevelWorld w(1);
   w.load();
+  w.addAdsManager();
   w.gc().LevelFailed_watchVideo();
   w.hud().Fail_watchVideo_panel();
   w.gc().resumeFromVideo();

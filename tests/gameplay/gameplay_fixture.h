@@ -1,11 +1,14 @@
 // A small gameplay scene for the level-flow tests: the level controller with a three-level table,
 // the HUD with its numbered panels, the level timer, the level data and the analytics manager on a
-// recording service. Time advances by stepping frames.
+// recording service. Time advances by stepping frames. Stand-ins for the ad manager and the cash
+// display can be added; without them the level plays as in a scene that has neither.
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/recording_backend.h"
 #include "engine/store/MemoryStore.h"
@@ -18,11 +21,52 @@
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/pack.h"
+#include "platform/reflect.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 
 namespace game::test {
+
+// Answers the level's ad calls as the ad manager would. For every interstitial it notes how many
+// analytics events had been sent by then, so a test can tell which event followed the ad.
+class FakeAdsManager : public ft::Component {
+ public:
+  std::shared_ptr<ft::RecordingAnalytics> analytics;
+  std::vector<std::size_t> eventsBeforeAd;
+
+  void ShowInterstitial() { eventsBeforeAd.push_back(analytics ? analytics->sentEvents().size() : 0); }
+  int interstitials() const { return static_cast<int>(eventsBeforeAd.size()); }
+  // The name of the first event sent after interstitial `i` ("" when none came after it).
+  std::string eventAfterAd(std::size_t i) const {
+    if (!analytics || i >= eventsBeforeAd.size()) return {};
+    const auto& sent = analytics->sentEvents();
+    return eventsBeforeAd[i] < sent.size() ? sent[eventsBeforeAd[i]].name : std::string();
+  }
+};
+
+// The cash display as the level sees it: it keeps every payment it is asked for.
+class FakeCashHandler : public ft::Component {
+ public:
+  std::vector<int> paid;
+  void addCash(int amount) { paid.push_back(amount); }
+};
+
+// Registered under the game's names only while the game has no components of those names.
+inline void registerStandIns() {
+  static const bool done = [] {
+    if (!ft::findComponentType("ZEPAdsManager"))
+      ft::registerComponent<FakeAdsManager>("ZEPAdsManager", [](ft::ComponentTypeBuilder<FakeAdsManager>& t) {
+        t.method("ShowInterstitial", &FakeAdsManager::ShowInterstitial);
+      });
+    if (!ft::findComponentType("cashHandler"))
+      ft::registerComponent<FakeCashHandler>("cashHandler", [](ft::ComponentTypeBuilder<FakeCashHandler>& t) {
+        t.method("addCash", &FakeCashHandler::addCash);
+      });
+    return true;
+  }();
+  (void)done;
+}
 
 inline constexpr std::string_view kLevelScene = R"({"objects": [
   {"name": "Analytics", "components": [{"type": "ZEPAnalyticsManager"}]},
@@ -71,7 +115,17 @@ class LevelWorld {
     ft::installAudio(*world, std::make_shared<ft::RecordingAudioBackend>());
     store->setInt("OPENLEVELS", 1);
     store->setInt("CURRENTLEVEL1", level);
+    registerStandIns();
   }
+
+  // A plug-in ad manager that stays across scene loads.
+  FakeAdsManager& addAdsManager() {
+    auto& ads = addStandIn<FakeAdsManager>("Ads", "ZEPAdsManager");
+    world->dontDestroyOnLoad(ads.gameObject());
+    ads.analytics = analytics;
+    return ads;
+  }
+  FakeCashHandler& addCashDisplay() { return addStandIn<FakeCashHandler>("Cash", "cashHandler"); }
 
   // Loads the scene (after the test has set the store up) and runs its first frame.
   void load(std::string_view scene = kLevelScene) {
@@ -100,6 +154,14 @@ class LevelWorld {
     for (auto& c : at("/Canvas/Panels").children())
       if (c->activeSelf()) which += c->name();
     return which;
+  }
+
+  template <class T>
+  T& addStandIn(std::string_view object, std::string_view type) {
+    ft::GameObject& o = world->createObject(std::string(object));
+    auto* c = dynamic_cast<T*>(&o.addComponent(*ft::findComponentType(type)));
+    if (!c) throw std::runtime_error("the game has its own " + std::string(type) + " now: use it here");
+    return *c;
   }
 
   std::unique_ptr<ft::World> world;

@@ -34,22 +34,35 @@ TEST(Typewriter, TypesWholeCharactersThenShowsTheConfirmButton) {
   EXPECT_EQ(w.textAt("/Canvas/Text"), "xy");
 }
 
-TEST(LeavingTheLevel, NextLevelStoresItAndStopsAfterTheLastOne) {
-  {
-    LevelWorld w(2);
-    w.load();
-    w.hud().nextLevelButton();
-    EXPECT_EQ(w.store->getInt("CURRENTLEVEL1"), 3);
-    EXPECT_EQ(w.eventCount("Level-3-to-Next-"), 1);
-  }
-
+TEST(LeavingTheLevel, NextAndMainMenuReportAfterTheirAdOnlyWithAnAdManager) {
+  struct Case {
+    int level;
+    bool menu;  // the Main menu button, else Next
+    int levelAfter;
+    const char* event;
+  };
   // Level 3 is the last of the fixture's table: Next goes back to the menu and keeps level 3.
-  LevelWorld last(3);
-  last.load();
-  last.hud().nextLevelButton();
-  EXPECT_EQ(last.store->getInt("CURRENTLEVEL1"), 3);
-  EXPECT_EQ(last.eventCount("Level-3-to-MainMenu-"), 1);
-  EXPECT_EQ(last.eventCount("Level-4-to-Next-"), 0);
+  for (const Case& c : {Case{2, false, 3, "Level-3-to-Next-"}, Case{3, false, 3, "Level-3-to-MainMenu-"},
+                        Case{2, true, 2, "Level-2-to-MainMenu-"}}) {
+    for (bool withAds : {false, true}) {
+      SCOPED_TRACE(std::string(c.event) + (withAds ? " with ads" : " without ads"));
+      LevelWorld w(c.level);
+      w.load();
+      FakeAdsManager* ads = withAds ? &w.addAdsManager() : nullptr;
+      if (c.menu)
+        w.hud().mainMenuButton();
+      else
+        w.hud().nextLevelButton();
+      EXPECT_EQ(w.store->getInt("CURRENTLEVEL1"), c.levelAfter);
+      if (ads) {
+        ASSERT_EQ(ads->interstitials(), 1);
+        EXPECT_EQ(ads->eventAfterAd(0), c.event);
+        EXPECT_EQ(w.analytics->sentEvents().size(), ads->eventsBeforeAd[0] + 1);
+      } else {
+        EXPECT_EQ(w.eventCount(c.event), 0);
+      }
+    }
+  }
 }
 
 TEST(LeavingTheLevel, ALevelBeyondTheTableIsRefusedWithALine) {

@@ -1,5 +1,5 @@
-// The level ends: unlock, reward, remaining time, the first report of a level winning, the
-// rate-us rhythm and the score-mode high score.
+// The level ends: unlock, reward, remaining time, the level-end ad and its event, the first report
+// of a level winning, the rate-us rhythm and the score-mode high score.
 #include <gtest/gtest.h>
 
 #include "gameplay_fixture.h"
@@ -7,7 +7,7 @@
 namespace game::test {
 namespace {
 
-TEST(LevelEnd, PassUnlocksPaysAndShowsTheRemainingTime) {
+TEST(LevelEnd, PassUnlocksAndShowsTheRewardAndTheRemainingTime) {
   struct Case {
     int level, openBefore, timeLeft, openAfter;
     const char* reward;
@@ -26,18 +26,69 @@ TEST(LevelEnd, PassUnlocksPaysAndShowsTheRemainingTime) {
     EXPECT_EQ(w.store->getInt("OPENLEVELS"), c.openAfter);
     EXPECT_EQ(w.textAt("/Canvas/Panels/Pass/Reward"), c.reward);
     EXPECT_EQ(w.textAt("/Canvas/Panels/Pass/Time"), c.shownTime);
-    // No cash display in this scene: the reward still reaches the store.
-    EXPECT_EQ(w.store->getInt("CASH"), 7 + gameController::rewardFor(c.level));
+    // Neither a cash display nor an ad manager in this scene: the reward is shown but not paid,
+    // and the level result goes unreported.
+    EXPECT_EQ(w.store->getInt("CASH"), 7);
     EXPECT_EQ(w.shownPanel(), "Pass");
-    EXPECT_EQ(w.eventCount("level-" + std::to_string(c.level) + "-complete"), 1);
+    EXPECT_EQ(w.eventCount("level-" + std::to_string(c.level) + "-complete"), 0);
     EXPECT_EQ(ft::Time::timeScale(), 1.0f);
   }
+}
+
+TEST(LevelEnd, RewardIsPaidThroughTheCashDisplayOnly) {
+  LevelWorld w(3);
+  w.store->setInt("CASH", 7);
+  w.load();
+  FakeCashHandler& cash = w.addCashDisplay();
+  w.gc().LevelPassed();
+  w.gc().LevelPassed();
+  EXPECT_EQ(cash.paid, std::vector<int>{300});
+  EXPECT_EQ(w.textAt("/Canvas/Panels/Pass/Reward"), "300");
+  // Storing is the display's job; the level does not write the cash itself.
+  EXPECT_EQ(w.store->getInt("CASH"), 7);
+
+  // The bookkeeping-only pass pays nothing, display or not.
+  LevelWorld v(1);
+  v.load();
+  FakeCashHandler& none = v.addCashDisplay();
+  v.gc().LevelPassedFunctionsOnly();
+  EXPECT_TRUE(none.paid.empty());
+}
+
+TEST(LevelEnd, ResultIsReportedAfterTheLevelEndAd) {
+  struct Case {
+    bool passed;
+    int level;
+    const char* event;
+  };
+  for (const Case& c : {Case{true, 2, "level-2-complete"}, Case{false, 3, "level-3-failed"}}) {
+    SCOPED_TRACE(c.event);
+    LevelWorld w(c.level);
+    w.load();
+    FakeAdsManager& ads = w.addAdsManager();
+    if (c.passed)
+      w.gc().LevelPassed();
+    else
+      w.gc().LevelFailed(gameController::healthFail);
+    ASSERT_EQ(ads.interstitials(), 1);
+    EXPECT_EQ(ads.eventAfterAd(0), c.event);
+    EXPECT_EQ(w.eventCount(c.event), 1);
+  }
+  // The pass without panels is a level end like any other.
+  LevelWorld w(1);
+  w.load();
+  FakeAdsManager& ads = w.addAdsManager();
+  w.gc().LevelPassedFunctionsOnly();
+  ASSERT_EQ(ads.interstitials(), 1);
+  EXPECT_EQ(ads.eventAfterAd(0), "level-1-complete");
 }
 
 TEST(LevelEnd, FirstReportWins) {
   {
     LevelWorld w(2);
     w.load();
+    FakeAdsManager& ads = w.addAdsManager();
+    FakeCashHandler& cash = w.addCashDisplay();
     w.gc().LevelPassed();
     w.gc().LevelFailed(gameController::healthFail);
     w.gc().LevelFailed_watchVideo();
@@ -46,13 +97,15 @@ TEST(LevelEnd, FirstReportWins) {
     EXPECT_EQ(w.shownPanel(), "Pass");
     EXPECT_EQ(w.eventCount("level-2-complete"), 1);
     EXPECT_EQ(w.eventCount("level-2-failed"), 0);
+    EXPECT_EQ(ads.interstitials(), 1);
     EXPECT_EQ(w.store->getInt("sessions1"), 1);
-    EXPECT_EQ(w.store->getInt("CASH"), 250);
+    EXPECT_EQ(cash.paid, std::vector<int>{250});
     EXPECT_EQ(ft::Time::timeScale(), 1.0f);
   }
   // A delayed pass that comes due after a fail is ignored too.
   LevelWorld v(1);
   v.load();
+  FakeAdsManager& ads = v.addAdsManager();
   v.gc().LevelPassed_delay(1.0f);
   v.gc().delayGameOver(0.5f, std::string("You wrecked your vehicle!"));
   v.seconds(0.6);
@@ -64,6 +117,7 @@ TEST(LevelEnd, FirstReportWins) {
   EXPECT_EQ(v.shownPanel(), "FailMessage");
   EXPECT_EQ(v.eventCount("level-1-complete"), 0);
   EXPECT_EQ(v.eventCount("level-1-failed"), 1);
+  EXPECT_EQ(ads.interstitials(), 1);
   EXPECT_EQ(v.store->getInt("OPENLEVELS"), 1);
 }
 
@@ -81,6 +135,7 @@ TEST(LevelEnd, FailKindsPickTheirPanel) {
     SCOPED_TRACE(int(c.kind));
     LevelWorld w(1);
     w.load();
+    w.addAdsManager();
     w.gc().LevelFailed(c.kind);
     EXPECT_EQ(w.shownPanel(), c.panel);
     EXPECT_EQ(w.textAt("/Canvas/Panels/Fail/TextFailedMessage"), c.message);
@@ -94,6 +149,7 @@ TEST(LevelEnd, FailKindsPickTheirPanel) {
 TEST(LevelEnd, DeclinedVideoOfferReshowsTheFailWithoutCountingItAgain) {
   LevelWorld w(1);
   w.load();
+  FakeAdsManager& ads = w.addAdsManager();
   w.gc().LevelFailed_watchVideo();
   w.hud().Fail_watchVideo_panel();
   EXPECT_EQ(w.shownPanel(), "WatchVideo");
@@ -101,6 +157,7 @@ TEST(LevelEnd, DeclinedVideoOfferReshowsTheFailWithoutCountingItAgain) {
   EXPECT_EQ(w.shownPanel(), "Fail");
   EXPECT_TRUE(gameController::GamePlayOver);
   EXPECT_EQ(w.eventCount("level-1-failed"), 1);
+  EXPECT_EQ(ads.interstitials(), 1);
 
   // The rewarded continue reopens play; a later end is a new result.
   w.gc().resumeFromVideo();
@@ -109,6 +166,7 @@ TEST(LevelEnd, DeclinedVideoOfferReshowsTheFailWithoutCountingItAgain) {
   EXPECT_FLOAT_EQ(timeController::time, 40.0f);
   w.gc().LevelFailed_watchVideo();
   EXPECT_EQ(w.eventCount("level-1-failed"), 2);
+  EXPECT_EQ(ads.interstitials(), 2);
 }
 
 TEST(LevelEnd, RateUsOnEveryThirdCompletionOnly) {

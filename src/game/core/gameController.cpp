@@ -172,9 +172,9 @@ void gameController::LevelPassed() {
   const int reward = rewardFor(currentLevel);
   if (levelCompleteText) levelCompleteText->setText(std::to_string(reward));
   if (TimetakenText) TimetakenText->setText(minutesSeconds(timeController::timeI));
-  // The reward is the player's whatever the scene shows: paid through the cash display when it is
-  // there (it also redraws), straight into the store otherwise.
-  if (!partner::call("cashHandler", "addCash", reward)) playerPrefz::addCash(reward);
+  // Gameplay pays cash only through the cash display, which stores it and redraws; a scene without
+  // one shows the reward but pays nothing.
+  partner::call("cashHandler", "addCash", reward);
   gpEndCommon(true);
 }
 
@@ -303,12 +303,14 @@ void gameController::gpEndCommon(bool val) {
   if (endReported_) return;
   endReported_ = true;
   if (val) playerPrefz::addSession(mode);
-  partner::showInterstitial();
-  // The event does not depend on the ad: a level result is counted whether or not an ad could be
-  // shown.
-  ZEPAnalyticsManager::send(val ? ZEPAnalyticsManager::ZEPAnalyticsEvent::LevelComplete
-                                : ZEPAnalyticsManager::ZEPAnalyticsEvent::LevelFailed,
-                            currentLevel);
+  // The level result is reported with the level-end ad, after it: without an ad manager neither
+  // the ad nor the event happens.
+  if (partner::adsManagerPresent()) {
+    partner::showInterstitial();
+    ZEPAnalyticsManager::send(val ? ZEPAnalyticsManager::ZEPAnalyticsEvent::LevelComplete
+                                  : ZEPAnalyticsManager::ZEPAnalyticsEvent::LevelFailed,
+                              currentLevel);
+  }
   if (val && playerPrefz::getSession(mode) % 3 == 0 && rateUsPanel) rateUsPanel->setActive(true);
 }
 

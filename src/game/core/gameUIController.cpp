@@ -262,8 +262,11 @@ void gameUIController::restartButton() {
 }
 
 void gameUIController::mainMenuButton() {
-  partner::showInterstitial();
-  ZEPAnalyticsManager::send("Level-" + levelTag() + "-to-MainMenu-");
+  // Leaving the level is reported with its ad, after it; no ad manager, neither.
+  if (partner::adsManagerPresent()) {
+    partner::showInterstitial();
+    ZEPAnalyticsManager::send("Level-" + levelTag() + "-to-MainMenu-");
+  }
   forgetCheckpoint();
   show(loadinScreen, true);
   ft::AudioListener::setPause(false);
@@ -288,8 +291,10 @@ void gameUIController::nextLevelButton() {
   forgetCheckpoint();
   playerPrefz::setCurrentLevel(1, next);
   changeScene(statics_::scene_number_gamePlay);
-  partner::showInterstitial();
-  ZEPAnalyticsManager::send("Level-" + std::to_string(next) + "-to-Next-");
+  if (partner::adsManagerPresent()) {
+    partner::showInterstitial();
+    ZEPAnalyticsManager::send("Level-" + std::to_string(next) + "-to-Next-");
+  }
 }
 
 void gameUIController::changeScene(int number) {

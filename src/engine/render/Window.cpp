@@ -30,6 +30,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& opt, std::string& erro
     error = std::string("cannot start the video system: ") + SDL_GetError();
     return nullptr;
   }
+  // The GL library stays loaded until the process ends (this extra reference is never given back):
+  // unloading it when a window closes gains nothing, and the driver's own allocations would then
+  // read as leaks to the sanitizers.
+  static const bool glKept = SDL_GL_LoadLibrary(nullptr) == 0;
+  (void)glKept;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     log::info("no game controller support: {}", SDL_GetError());
 
@@ -79,7 +84,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& opt, std::string& erro
 Window::~Window() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+  // The video system stays up with the GL library (see open()).
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 glm::ivec2 Window::drawableSize() const {

@@ -104,7 +104,8 @@ GLuint TextureCache::get(const Texture& t) {
   if (t.width <= 0 || t.height <= 0 || t.pixels.size() < std::size_t(t.width) * std::size_t(t.height) * 4)
     return white_;
   Entry& e = textures_[&t];
-  if (!e.id || e.revision != t.revision || e.data != t.pixels.data() || e.width != t.width || e.height != t.height) {
+  if (!e.id || e.revision != t.revision || e.data != t.pixels.data() || e.width != t.width ||
+      e.height != t.height) {
     e.id = upload(t, e.id);
     e.revision = t.revision;
     e.data = t.pixels.data();

@@ -21,7 +21,12 @@
 #include "engine/store/DataDir.h"
 #include "engine/store/SqliteStore.h"
 #include "platform/analytics.h"
+#include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/navigation.h"
+#include "platform/particles.h"
+#include "platform/physics.h"
+#include "platform/tween.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/pack.h"
@@ -163,6 +168,12 @@ int runGame(const Options& opt, const WindowRunner& window) {
     recordedAudio = std::make_shared<RecordingAudioBackend>();
     installAudio(world, recordedAudio);
   }
+  // The engine systems are there from the first frame, before any scene object asks for one.
+  installPhysics(world);
+  installNavigation(world);
+  AnimationSystem::of(world);
+  TweenSystem::of(world);
+  ParticleSystemManager::of(world);
   world.loadSceneImmediately(0);
 
   if (windowed && window) {

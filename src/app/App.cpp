@@ -2,6 +2,7 @@
 #include "app/App.h"
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -23,13 +24,13 @@
 #include "platform/analytics.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/input.h"
+#include "platform/log.h"
 #include "platform/navigation.h"
+#include "platform/pack.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/tween.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/pack.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 
@@ -52,6 +53,7 @@ struct Options {
   bool fullscreen = false;
   std::optional<fs::path> screenshot;
   bool validate = false;
+  std::string scene;  // the scene to start in (build index or name); empty: build index 0
 };
 
 // A command line error that the caller reports as one line with exit code 2.
@@ -88,6 +90,20 @@ class Pacer {
   std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
+// The build index of --scene: a number or a scene's name from the pack's list.
+int startScene(const ProjectSettings& settings, const std::string& scene) {
+  if (scene.empty()) return 0;
+  int index = settings.sceneIndex(scene);
+  if (index < 0) {
+    int n = 0;
+    auto [p, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), n);
+    if (ec == std::errc() && p == scene.data() + scene.size()) index = n;
+  }
+  if (index < 0 || index >= int(settings.scenes.size()))
+    throw Refused{"--scene '" + scene + "' is not a scene of the pack (a build index or a name of its list)"};
+  return index;
+}
+
 // A pack that lists no scene cannot start: the line names project.json and its "scenes" entry.
 void requireFirstScene(const Pack& pack) {
   if (!pack.settings.scenes.empty()) return;
@@ -112,6 +128,7 @@ int runGame(const Options& opt, const WindowRunner& window) {
   std::shared_ptr<Pack> pack = Pack::load(dir);
   Pack::validate(pack);
   requireFirstScene(*pack);
+  const int firstScene = startScene(pack->settings, opt.scene);
   if (opt.validate) {
     std::cout << "pack '" << opt.pack << "' is valid (" << pack->settings.scenes.size() << " scenes)"
               << std::endl;
@@ -174,7 +191,7 @@ int runGame(const Options& opt, const WindowRunner& window) {
   AnimationSystem::of(world);
   TweenSystem::of(world);
   ParticleSystemManager::of(world);
-  world.loadSceneImmediately(0);
+  world.loadSceneImmediately(firstScene);
 
   if (windowed && window) {
     WindowRequest req;
@@ -251,6 +268,8 @@ int run(int argc, char** argv, const WindowRunner& window) {
   auto* fullscreenOpt = cli.add_flag("--fullscreen", opt.fullscreen, "Run full screen");
   auto* screenshotOpt =
       cli.add_option("--screenshot", screenshot, "Save a picture of the last frame (with --frames)");
+  cli.add_option("--scene", opt.scene,
+                 "Start in this scene (build index or name) instead of the first one, for development");
   cli.add_flag("--validate", opt.validate,
                "Only check every file of the pack; exit 0 if it is valid, else 2");
   windowedOpt->excludes(fullscreenOpt);

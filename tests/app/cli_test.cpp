@@ -55,8 +55,10 @@ TEST(Cli, HelpAndVersion) {
 }
 
 TEST(Cli, BadCommandLinesAreRefused) {
-  for (const char* args : {"--frames -3", "--headless --windowed", "--pack ../ok --headless --frames 1",
-                           "--pack nowhere --headless --frames 1", "--headless --script /no/such/file.ft"}) {
+  for (const char* args :
+       {"--frames -3", "--headless --windowed", "--pack ../ok --headless --frames 1",
+        "--pack nowhere --headless --frames 1", "--headless --script /no/such/file.ft",
+        "--pack ok --headless --frames 1 --scene 2", "--pack ok --headless --frames 1 --scene third"}) {
     Outcome r = runFieldtown(args);
     EXPECT_EQ(r.code, 2) << args << "\n" << r.output;
   }
@@ -107,6 +109,14 @@ TEST(Cli, AValidPackRunsFramesAndValidates) {
   Outcome valid = runFieldtown("--pack ok --validate");
   EXPECT_EQ(valid.code, 0) << valid.output;
   EXPECT_NE(valid.output.find("pack 'ok' is valid (2 scenes)"), std::string::npos) << valid.output;
+}
+
+TEST(Cli, StartsInTheSceneAskedForByIndexOrName) {
+  for (const char* scene : {"1", "second"}) {
+    Outcome r = runFieldtown(std::string("--pack ok --headless --scene ") + scene + " --script '" +
+                             script("second_scene.ft") + "'");
+    EXPECT_EQ(r.code, 0) << scene << "\n" << r.output;
+  }
 }
 
 TEST(Cli, ScriptsPassWithZeroAndFailNamingTheirLine) {

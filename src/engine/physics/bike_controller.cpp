@@ -15,32 +15,12 @@ namespace {
 
 constexpr float kG = 9.81f;
 
-class BikeRays final : public btVehicleRaycaster {
- public:
-  BikeRays(PhysicsWorld& w, btRigidBody* rb) : w_(w), rb_(rb) {}
-  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& out) override {
-    Proxy* self = w_.proxyOfRigid(rb_);
-    if (!self) return nullptr;
-    btScalar f = 1;
-    const btCollisionObject* hit =
-        w_.wheelRay(*self, from, to, out.m_hitPointInWorld, out.m_hitNormalInWorld, f);
-    if (!hit) return nullptr;
-    out.m_hitNormalInWorld.normalize();
-    out.m_distFraction = f;
-    return const_cast<btCollisionObject*>(hit);
-  }
-
- private:
-  PhysicsWorld& w_;
-  btRigidBody* rb_;
-};
-
 }  // namespace
 
 struct BikeController::Sim {
   PhysicsWorld* pw = nullptr;
   btRigidBody* rb = nullptr;
-  std::unique_ptr<BikeRays> rays;
+  std::unique_ptr<WheelRays> rays;
   std::unique_ptr<btRaycastVehicle> vehicle;
   float wheelBase = 1.4f;
   bool bound = false;
@@ -97,7 +77,7 @@ void BikeController::fixedUpdate() {
     sim_ = std::make_unique<Sim>();
     sim_->pw = &pw;
     sim_->rb = rb;
-    sim_->rays = std::make_unique<BikeRays>(pw, rb);
+    sim_->rays = std::make_unique<WheelRays>(pw, rb);
     glm::vec3 half(0.2f, 0.4f, 0.8f), center(0.0f);
     for (auto* c : gameObject().getComponents<BoxCollider>())
       if (!c->isTrigger) {

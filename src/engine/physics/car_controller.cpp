@@ -50,27 +50,6 @@ FT_COMPONENT(VehicleSettings) {
 
 namespace {
 
-// Wheel rays see what the car may touch: no triggers, no character capsules, not the car itself.
-class WheelRays final : public btVehicleRaycaster {
- public:
-  WheelRays(PhysicsWorld& w, btRigidBody* rb) : w_(w), rb_(rb) {}
-  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& out) override {
-    Proxy* self = w_.proxyOfRigid(rb_);
-    if (!self) return nullptr;
-    btScalar f = 1;
-    const btCollisionObject* hit =
-        w_.wheelRay(*self, from, to, out.m_hitPointInWorld, out.m_hitNormalInWorld, f);
-    if (!hit) return nullptr;
-    out.m_hitNormalInWorld.normalize();
-    out.m_distFraction = f;
-    return const_cast<btCollisionObject*>(hit);
-  }
-
- private:
-  PhysicsWorld& w_;
-  btRigidBody* rb_;
-};
-
 constexpr float kG = 9.81f;
 
 }  // namespace

@@ -1,0 +1,160 @@
+#include "game/missions/taxi_game_flow.h"
+
+#include "game/action/Character_Controller.h"
+#include "game/core/gameUIController.h"
+#include "game/player/controller_kit_qdk.h"
+#include "game/utils/smoothFollowPosition.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace game {
+
+ft::Ref<taxi_game_flow> taxi_game_flow::instance;
+
+namespace {
+void controls(int set, bool on) {
+  if (gameUIController::instance) gameUIController::instance->controls_UI_active(set, on);
+}
+
+ft::GameObject* childOf(const ft::Ref<ft::Transform>& parent, int i) {
+  if (!parent || i < 0 || static_cast<std::size_t>(i) >= parent->childCount()) return nullptr;
+  return &parent->child(static_cast<std::size_t>(i))->gameObject();
+}
+
+int countOf(const ft::Ref<ft::Transform>& parent) {
+  return parent ? static_cast<int>(parent->childCount()) : 0;
+}
+
+void stopWalker(ft::GameObject& walker) {
+  auto* c = walker.getComponent<Character_Controller>();
+  if (!c) return;
+  // A walker already switched off has no capsule to stop; it only stays parked.
+  if (walker.activeInHierarchy())
+    c->stopPlayer();
+  else
+    c->setEnabled(false);
+}
+
+// Upright at `pos` raised by `lift`, facing the pose's heading.
+void placeAt(ft::GameObject& o, const ft::Transform& pos, float lift) {
+  o.transform().setPosition(pos.position() + glm::vec3(0.0f, lift, 0.0f));
+  o.transform().setEulerAngles({0.0f, pos.eulerAngles().y, 0.0f});
+}
+}  // namespace
+
+void taxi_game_flow::awake() {
+  if (instance && instance.get() != this) {
+    ft::log::error("taxi_game_flow: a second flow on {} is ignored", gameObject().path());
+    return;
+  }
+  instance = this;
+}
+
+void taxi_game_flow::onDestroy() {
+  if (instance.get() == this) instance.reset();
+}
+
+int taxi_game_flow::playerCount() const {
+  return countOf(players_);
+}
+int taxi_game_flow::vehicleCount() const {
+  return countOf(vehicles_);
+}
+ft::GameObject* taxi_game_flow::getVehicle(int i) const {
+  return childOf(vehicles_, i);
+}
+ft::GameObject* taxi_game_flow::getPlayer(int i) const {
+  return childOf(players_, i);
+}
+
+void taxi_game_flow::activeThisPlayer(int num) {
+  for (int i = 0; i < playerCount(); ++i) {
+    ft::GameObject& walker = *getPlayer(i);
+    if (i != num) {
+      stopWalker(walker);  // stays where it stands, visible
+      continue;
+    }
+    controls(1, false);
+    controls(0, true);
+    walker.setActive(true);
+    if (auto* c = walker.getComponent<Character_Controller>()) c->setEnabled(true);
+    if (human_camera)
+      if (auto* follow = human_camera->getComponentInChildren<smoothFollowPosition>(true))
+        follow->target = &walker.transform();
+    activeThisCamera(0);
+    if (controller_kit_qdk::instance) controller_kit_qdk::instance->EnableDisable_camera(false);
+  }
+}
+
+void taxi_game_flow::activeThisVehicle(int num) {
+  for (int i = 0; i < vehicleCount(); ++i) {
+    ft::GameObject& vehicle = *getVehicle(i);
+    if (i != num) {
+      controller_kit_qdk::park(&vehicle);
+      continue;
+    }
+    controls(0, false);
+    controls(1, true);
+    if (controller_kit_qdk::instance) controller_kit_qdk::instance->EnableDisable_camera(true);
+    activeThisCamera(1);
+    vehicle.setActive(true);
+    if (controller_kit_qdk::instance)
+      controller_kit_qdk::instance->changeVehicle(&vehicle);
+    else
+      controller_kit_qdk::release(&vehicle);
+  }
+}
+
+void taxi_game_flow::activeThisCamera(int num) {
+  if (num < 0 || static_cast<std::size_t>(num) >= cams_.size() || !cams_[static_cast<std::size_t>(num)]) {
+    ft::log::error("taxi_game_flow.activeThisCamera: there is no camera rig {}", num);
+    return;
+  }
+  for (std::size_t i = 0; i < cams_.size(); ++i)
+    if (cams_[i]) cams_[i]->setActive(i == static_cast<std::size_t>(num));
+}
+
+void taxi_game_flow::disablePlayer(int index) {
+  if (ft::GameObject* walker = getPlayer(index)) {
+    stopWalker(*walker);
+    walker->setActive(false);
+  }
+}
+
+void taxi_game_flow::disableAllPlayers() {
+  for (int i = 0; i < playerCount(); ++i) disablePlayer(i);
+}
+
+void taxi_game_flow::disableVehicle(int index) {
+  if (ft::GameObject* v = getVehicle(index)) controller_kit_qdk::park(v);
+}
+
+void taxi_game_flow::setPlayerPos(int i, ft::Transform* pos) {
+  ft::GameObject* walker = getPlayer(i);
+  if (!walker || !pos) return;
+  placeAt(*walker, *pos, 1.0f);
+}
+
+void taxi_game_flow::setVehiclePos(int i, ft::Transform* pos, bool active) {
+  ft::GameObject* v = getVehicle(i);
+  if (!v || !pos) return;
+  placeAt(*v, *pos, 2.0f);
+  v->setActive(active);
+}
+
+FT_COMPONENT(taxi_game_flow) {
+  t.staticField("instance", &taxi_game_flow::instance);
+  t.field("human_camera", &taxi_game_flow::human_camera);
+  t.field("players_", &taxi_game_flow::players_);
+  t.field("vehicles_", &taxi_game_flow::vehicles_);
+  t.field("cams_", &taxi_game_flow::cams_);
+  t.method("activeThisPlayer", &taxi_game_flow::activeThisPlayer);
+  t.method("activeThisVehicle", &taxi_game_flow::activeThisVehicle);
+  t.method("activeThisCamera", &taxi_game_flow::activeThisCamera);
+  t.method("disableAllPlayers", &taxi_game_flow::disableAllPlayers);
+  t.method("disablePlayer", &taxi_game_flow::disablePlayer);
+  t.method("disableVehicle", &taxi_game_flow::disableVehicle);
+  t.method("getVehicle", &taxi_game_flow::getVehicle);
+}
+
+}  // namespace game

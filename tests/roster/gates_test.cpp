@@ -24,11 +24,12 @@ TEST_F(RosterWorld, FindAnotherAnswersEitherEndUpToTheShorterList) {
     EXPECT_EQ(gates.findAnother(c.given), c.expected);
   }
   // A second gate list removes itself; the first one stays the scene's.
-  auto& copy = object("More").addComponent<portalScript>();
+  ft::GameObject& more = object("More");
+  more.addComponent<portalScript>();
   frames(1);
   EXPECT_EQ(portalScript::instance.get(), &gates);
   EXPECT_TRUE(o.getComponent<portalScript>());
-  EXPECT_EQ(copy.gameObject().getComponent<portalScript>(), nullptr);
+  EXPECT_EQ(more.getComponent<portalScript>(), nullptr);
 }
 
 class Gates : public RosterWorld {

@@ -6,8 +6,9 @@
 //
 // Inputs (read in fixedUpdate from the controls, see input.h), while the engine runs and the car can
 // be controlled, unless a WaypointDriver drives it:
-//   steering  the axis VehicleSettings::steerAxis ("Horizontal"), or the axis steeringWheelAxis
-//             ("SteeringWheel") while VehicleSettings::useSteeringWheel is on;
+//   steering  the axis VehicleSettings::steerAxis ("Horizontal"), or while
+//             VehicleSettings::useSteeringWheel is on the axis steeringWheelAxis ("SteeringWheel"),
+//             with the keyboard's and gamepad's "Horizontal" still steering when the wheel is left;
 //   throttle  the button gasButton ("Gas") or the positive half of throttleAxis ("Vertical");
 //   brake     the button brakeButton ("Brake") or the negative half of throttleAxis; held while
 //             (nearly) standing it drives backwards; the button handbrakeButton locks the rear wheels.
@@ -27,10 +28,14 @@ namespace ft {
 
 class PhysicsWorld;
 
-// The kit's settings object (one per scene; the first one to wake is the instance).
+// The kit's settings object (one per scene; the first one to wake is the instance). The on-screen
+// steering wheel and the left and right buttons are shown by the choice: `wheelControls` while the
+// steering wheel is on, `buttonControls` while it is off.
 class VehicleSettings final : public Component {
  public:
   bool useSteeringWheel = false;
+  std::vector<Ref<GameObject>> wheelControls;
+  std::vector<Ref<GameObject>> buttonControls;
   std::string steerAxis = "Horizontal";
   std::string steeringWheelAxis = "SteeringWheel";
   std::string throttleAxis = "Vertical";
@@ -40,7 +45,10 @@ class VehicleSettings final : public Component {
 
   // The scene's settings object, or nullptr.
   static VehicleSettings* instance();
+  // Turns the steering-wheel input on or off and shows the matching on-screen controls.
+  void setUseSteeringWheel(bool on);
   void awake() override;
+  void start() override;
   void onDestroy() override;
 };
 

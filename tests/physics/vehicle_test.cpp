@@ -171,6 +171,11 @@ TEST_F(Vehicles, SteeringComesFromTheAxisOrTheSteeringWheel) {
   settings.useSteeringWheel = true;
   seconds(1);
   EXPECT_LT(c.steer(), -0.9f);
+  // A wheel left alone leaves the steering to the keys.
+  Controls::setAxis("SteeringWheel", 0);
+  seconds(1);
+  EXPECT_GT(c.steer(), 0.9f);
+  Controls::setAxis("SteeringWheel", -1);
   // The vertical axis drives too (keyboard W and S).
   Controls::setAxis("Vertical", 1);
   seconds(1);

@@ -32,12 +32,27 @@ void VehicleSettings::awake() {
   settingsInstance() = this;
 }
 
+void VehicleSettings::start() {
+  setUseSteeringWheel(useSteeringWheel);
+}
+
+void VehicleSettings::setUseSteeringWheel(bool on) {
+  useSteeringWheel = on;
+  for (auto& o : wheelControls)
+    if (GameObject* g = o.get()) g->setActive(on);
+  for (auto& o : buttonControls)
+    if (GameObject* g = o.get()) g->setActive(!on);
+}
+
 void VehicleSettings::onDestroy() {
   if (settingsInstance().get() == this) settingsInstance().reset();
 }
 
 FT_COMPONENT(VehicleSettings) {
   t.field("useSteeringWheel", &VehicleSettings::useSteeringWheel);
+  t.field("wheelControls", &VehicleSettings::wheelControls);
+  t.field("buttonControls", &VehicleSettings::buttonControls);
+  t.method("setUseSteeringWheel", &VehicleSettings::setUseSteeringWheel);
   t.field("steerAxis", &VehicleSettings::steerAxis);
   t.field("steeringWheelAxis", &VehicleSettings::steeringWheelAxis);
   t.field("throttleAxis", &VehicleSettings::throttleAxis);
@@ -269,7 +284,12 @@ void CarController::fixedUpdate() {
   } else {
     VehicleSettings* s = VehicleSettings::instance();
     const bool wheel = s && s->useSteeringWheel;
-    steerIn = Controls::getAxis(wheel ? s->steeringWheelAxis : s ? s->steerAxis : "Horizontal");
+    steerIn = Controls::getAxis(s ? s->steerAxis : "Horizontal");
+    if (wheel) {
+      // The on-screen wheel steers; keys and sticks still do while it is left alone.
+      const float w = Controls::getAxis(s->steeringWheelAxis);
+      if (w != 0.0f) steerIn = w;
+    }
     float axis = Controls::getAxis(s ? s->throttleAxis : "Vertical");
     gas = Controls::getButton(s ? s->gasButton : "Gas") ? 1.0f : std::max(0.0f, axis);
     brk = Controls::getButton(s ? s->brakeButton : "Brake") ? 1.0f : std::max(0.0f, -axis);

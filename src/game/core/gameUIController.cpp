@@ -8,6 +8,7 @@
 #include "game/services/ZEPAnalyticsManager.h"
 #include "platform/audio.h"
 #include "platform/log.h"
+#include "platform/vehicles.h"
 #include "platform/world.h"
 
 namespace game {
@@ -191,12 +192,14 @@ void gameUIController::tintChoice(bool steeringActive) {
 
 void gameUIController::SteeringOn() {
   steeringWheelInput = true;
+  if (auto* kit = ft::VehicleSettings::instance()) kit->setUseSteeringWheel(true);
   tintChoice(true);
 }
 
 void gameUIController::LeftRightButtons() {
   tintChoice(false);
   steeringWheelInput = false;
+  if (auto* kit = ft::VehicleSettings::instance()) kit->setUseSteeringWheel(false);
 }
 
 void gameUIController::applyStoredScheme() {

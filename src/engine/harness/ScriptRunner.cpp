@@ -476,10 +476,25 @@ void ScriptRunner::runLine(std::string_view line) {
     } else if (what == "field") {
       harness::Target t = target(w, words.next("the target").text);
       std::string field = words.plain("the field");
-      json expected = parseValue(words.rest());
+      std::string_view rest = words.rest();
+      // "> N" and "< N" compare a number instead of matching a value.
+      const char bound = !rest.empty() && (rest[0] == '>' || rest[0] == '<') ? rest[0] : 0;
+      if (bound) rest.remove_prefix(1);
+      json expected = parseValue(rest);
       json found = inspect([&] { return harness::readField(w, t, field); });
-      if (!harness::valuesMatch(expected, found))
+      if (bound) {
+        if (!expected.is_number())
+          fail(std::string("a bound after '") + bound + "' is a number, got " + show(expected));
+        if (!found.is_number())
+          fail("expected a number " + std::string(1, bound) + " " + show(expected) + ", found " +
+               show(found));
+        const double f = found.get<double>(), e = expected.get<double>();
+        if (bound == '>' ? !(f > e) : !(f < e))
+          fail("expected a number " + std::string(1, bound) + " " + show(expected) + ", found " +
+               show(found));
+      } else if (!harness::valuesMatch(expected, found)) {
         fail("expected " + show(expected) + ", found " + show(found));
+      }
     } else if (what == "static") {
       std::string path = words.plain("Type.field");
       json expected = parseValue(words.rest());

@@ -410,6 +410,7 @@ FT_COMPONENT(CarController) {
   t.method("startEngine", &CarController::startEngine);
   t.method("killEngine", &CarController::killEngine);
   t.method("speed", &CarController::speed);
+  t.property<float>("currentSpeed", [](const CarController& c) { return c.speed(); }, nullptr);
   t.method("clearDriverInput", &CarController::clearDriverInput);
 }
 

@@ -27,7 +27,9 @@ ft::Sequence forever(int& ticks) {
 
 }  // namespace
 
-FT_COMPONENT(Host) { t.method("ping", &Host::ping); }
+FT_COMPONENT(Host) {
+  t.method("ping", &Host::ping);
+}
 
 // Schedule and fire: 1,000 sequences started, then one frame resumes and ends them all.
 static void ScheduleAndFire(benchmark::State& state) {

@@ -21,7 +21,7 @@ class EventList {
     std::string targetPath;  // as written in the scene
     std::string method;
     Arg arg;
-    Ref<Component> target;   // resolved
+    Ref<Component> target;  // resolved
     const MethodDesc* resolved = nullptr;
   };
 

@@ -338,12 +338,16 @@ T* GameObject::getComponentInParent() const {
 }
 
 template <class T>
-T* Component::getComponent() const { return object_->getComponent<T>(); }
+T* Component::getComponent() const {
+  return object_->getComponent<T>();
+}
 template <class T>
 T* Component::getComponentInChildren(bool includeInactive) const {
   return object_->getComponentInChildren<T>(includeInactive);
 }
 template <class T>
-T* Component::getComponentInParent() const { return object_->getComponentInParent<T>(); }
+T* Component::getComponentInParent() const {
+  return object_->getComponentInParent<T>();
+}
 
 }  // namespace ft

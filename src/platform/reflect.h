@@ -59,8 +59,23 @@ class DecodeError : public std::runtime_error {
 // ---- value types -------------------------------------------------------------------------------
 
 enum class Kind {
-  Bool, Int, Float, Double, String, Enum, Vec2, Vec3, Vec4, Quat, ObjectRef, ComponentRef, Asset,
-  EventList, Array, Struct, Custom
+  Bool,
+  Int,
+  Float,
+  Double,
+  String,
+  Enum,
+  Vec2,
+  Vec3,
+  Vec4,
+  Quat,
+  ObjectRef,
+  ComponentRef,
+  Asset,
+  EventList,
+  Array,
+  Struct,
+  Custom
 };
 
 struct TypeDesc;
@@ -119,8 +134,8 @@ struct FieldDesc {
 
 struct MethodDesc {
   std::string name;
-  int arity = 0;            // 0 or 1
-  std::string paramType;    // for messages: "int", "float", "bool", "string", "object", ...
+  int arity = 0;          // 0 or 1
+  std::string paramType;  // for messages: "int", "float", "bool", "string", "object", ...
   std::function<json(Component& self, const Arg& arg)> call;  // returns the result (null for void)
 };
 
@@ -205,7 +220,9 @@ struct IsRef : std::false_type {};
 template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
 template <class T>
-concept AssetType = requires { T::assetKind; };
+concept AssetType = requires {
+  T::assetKind;
+};
 
 template <class T>
 T argAs(const Arg& a);
@@ -216,23 +233,33 @@ json resultToJson(const T& v);
 template <class T>
 const TypeDesc& typeOf() {
   using namespace detail;
-  if constexpr (std::is_same_v<T, bool>) return boolDesc();
+  if constexpr (std::is_same_v<T, bool>)
+    return boolDesc();
   else if constexpr (std::is_enum_v<T>) {
     static const TypeDesc d = makeEnumDesc(
         "enum", &enumNames<T>(), [](const void* p) { return int(*static_cast<const T*>(p)); },
         [](void* p, int v) { *static_cast<T*>(p) = static_cast<T>(v); });
     return d;
-  } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, int32_t>) return intDesc();
-  else if constexpr (std::is_same_v<T, float>) return floatDesc();
-  else if constexpr (std::is_same_v<T, double>) return doubleDesc();
-  else if constexpr (std::is_same_v<T, std::string>) return stringDesc();
-  else if constexpr (std::is_same_v<T, glm::vec2>) return vec2Desc();
-  else if constexpr (std::is_same_v<T, glm::vec3>) return vec3Desc();
-  else if constexpr (std::is_same_v<T, glm::vec4>) return vec4Desc();
-  else if constexpr (std::is_same_v<T, glm::quat>) return quatDesc();
+  } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, int32_t>)
+    return intDesc();
+  else if constexpr (std::is_same_v<T, float>)
+    return floatDesc();
+  else if constexpr (std::is_same_v<T, double>)
+    return doubleDesc();
+  else if constexpr (std::is_same_v<T, std::string>)
+    return stringDesc();
+  else if constexpr (std::is_same_v<T, glm::vec2>)
+    return vec2Desc();
+  else if constexpr (std::is_same_v<T, glm::vec3>)
+    return vec3Desc();
+  else if constexpr (std::is_same_v<T, glm::vec4>)
+    return vec4Desc();
+  else if constexpr (std::is_same_v<T, glm::quat>)
+    return quatDesc();
   else if constexpr (IsRef<T>::value) {
     using U = std::remove_cv_t<std::remove_pointer_t<decltype(std::declval<T>().get())>>;
-    if constexpr (std::is_same_v<U, GameObject>) return objectRefDesc();
+    if constexpr (std::is_same_v<U, GameObject>)
+      return objectRefDesc();
     else {
       static const TypeDesc d = [] {
         TypeDesc t;
@@ -421,7 +448,8 @@ class ComponentTypeBuilder : public FieldTableBuilder<T> {
   }
   // A static value reached through functions (for state that lives per world, not in a global).
   template <class V>
-  ComponentTypeBuilder& staticProperty(std::string name, std::function<V()> get, std::function<void(const V&)> set) {
+  ComponentTypeBuilder& staticProperty(std::string name, std::function<V()> get,
+                                       std::function<void(const V&)> set) {
     FieldDesc f;
     f.name = std::move(name);
     f.type = &typeOf<V>();
@@ -480,11 +508,16 @@ class ComponentTypeBuilder : public FieldTableBuilder<T> {
   }
   template <class P>
   static std::string paramName() {
-    if constexpr (std::is_same_v<P, bool>) return "bool";
-    else if constexpr (std::is_integral_v<P> || std::is_enum_v<P>) return "int";
-    else if constexpr (std::is_floating_point_v<P>) return "float";
-    else if constexpr (std::is_same_v<P, std::string>) return "string";
-    else return "object";
+    if constexpr (std::is_same_v<P, bool>)
+      return "bool";
+    else if constexpr (std::is_integral_v<P> || std::is_enum_v<P>)
+      return "int";
+    else if constexpr (std::is_floating_point_v<P>)
+      return "float";
+    else if constexpr (std::is_same_v<P, std::string>)
+      return "string";
+    else
+      return "object";
   }
   ComponentType& t_;
 };
@@ -531,17 +564,19 @@ bool registerEnum(std::vector<std::pair<std::string, int>> names) {
 #define FT_CONCAT(a, b) FT_CONCAT_(a, b)
 
 // Registers component type T; the block that follows fills the table through `t`.
-#define FT_COMPONENT(T)                                                                             \
-  static void FT_CONCAT(ftFill_, T)(::ft::ComponentTypeBuilder<T> & t);                             \
-  [[maybe_unused]] static const bool FT_CONCAT(ftRegistered_, T) =                                  \
-      ::ft::registerComponent<T>(#T, [](::ft::ComponentTypeBuilder<T>& t) { FT_CONCAT(ftFill_, T)(t); }); \
+#define FT_COMPONENT(T)                                                                                   \
+  static void FT_CONCAT(ftFill_, T)(::ft::ComponentTypeBuilder<T> & t);                                   \
+  [[maybe_unused]] static const bool FT_CONCAT(ftRegistered_, T) =                                        \
+      ::ft::registerComponent<T>(#T, [](::ft::ComponentTypeBuilder<T>& t) { FT_CONCAT(ftFill_, T)         \
+                                                                            (t); }); \
   static void FT_CONCAT(ftFill_, T)([[maybe_unused]] ::ft::ComponentTypeBuilder<T> & t)
 
 // Registers record (plain struct) type T for use as a field value.
-#define FT_RECORD(T)                                                                                \
-  static void FT_CONCAT(ftFillRecord_, T)(::ft::FieldTableBuilder<T> & t);                          \
-  [[maybe_unused]] static const bool FT_CONCAT(ftRecord_, T) =                                      \
-      ::ft::registerRecord<T>(#T, [](::ft::FieldTableBuilder<T>& t) { FT_CONCAT(ftFillRecord_, T)(t); }); \
+#define FT_RECORD(T)                                                                                      \
+  static void FT_CONCAT(ftFillRecord_, T)(::ft::FieldTableBuilder<T> & t);                                \
+  [[maybe_unused]] static const bool FT_CONCAT(ftRecord_, T) =                                            \
+      ::ft::registerRecord<T>(#T, [](::ft::FieldTableBuilder<T>& t) { FT_CONCAT(ftFillRecord_, T)         \
+                                                                      (t); }); \
   static void FT_CONCAT(ftFillRecord_, T)([[maybe_unused]] ::ft::FieldTableBuilder<T> & t)
 
 // ---- templates used by addComponent and method calls -------------------------------------------
@@ -571,12 +606,18 @@ Component* argToComponent(const Arg& a);
 
 template <class T>
 T argAs(const Arg& a) {
-  if constexpr (std::is_same_v<T, bool>) return argToBool(a);
-  else if constexpr (std::is_enum_v<T>) return static_cast<T>(argToInt(a));
-  else if constexpr (std::is_integral_v<T>) return static_cast<T>(argToInt(a));
-  else if constexpr (std::is_floating_point_v<T>) return static_cast<T>(argToDouble(a));
-  else if constexpr (std::is_same_v<T, std::string>) return argToString(a);
-  else if constexpr (std::is_same_v<T, GameObject*>) return argToObject(a);
+  if constexpr (std::is_same_v<T, bool>)
+    return argToBool(a);
+  else if constexpr (std::is_enum_v<T>)
+    return static_cast<T>(argToInt(a));
+  else if constexpr (std::is_integral_v<T>)
+    return static_cast<T>(argToInt(a));
+  else if constexpr (std::is_floating_point_v<T>)
+    return static_cast<T>(argToDouble(a));
+  else if constexpr (std::is_same_v<T, std::string>)
+    return argToString(a);
+  else if constexpr (std::is_same_v<T, GameObject*>)
+    return argToObject(a);
   else if constexpr (std::is_pointer_v<T>) {
     using C = std::remove_pointer_t<T>;
     if constexpr (std::is_same_v<C, Transform>) {
@@ -593,10 +634,14 @@ T argAs(const Arg& a) {
 
 template <class T>
 json resultToJson(const T& v) {
-  if constexpr (std::is_enum_v<T>) return int(v);
-  else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) return v;
-  else if constexpr (std::is_pointer_v<T>) return v ? json(true) : json(nullptr);
-  else return json("<value>");
+  if constexpr (std::is_enum_v<T>)
+    return int(v);
+  else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>)
+    return v;
+  else if constexpr (std::is_pointer_v<T>)
+    return v ? json(true) : json(nullptr);
+  else
+    return json("<value>");
 }
 }  // namespace detail
 

@@ -31,7 +31,9 @@ class [[nodiscard]] Sequence {
     detail::SequenceState* state = nullptr;  // shared by a root sequence and the ones it awaits
     std::coroutine_handle<> continuation;    // the awaiting parent, for nested sequences
 
-    Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    Sequence get_return_object() {
+      return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
@@ -81,11 +83,11 @@ namespace detail {
 // What a suspended sequence waits for; the scheduler owns one per started sequence.
 struct SequenceState {
   WaitKind kind = WaitKind::NextFrame;
-  double seconds = 0;       // as asked
-  double until = 0;         // absolute time on the matching clock, set by the scheduler
+  double seconds = 0;  // as asked
+  double until = 0;    // absolute time on the matching clock, set by the scheduler
   std::function<bool()> condition;
   std::coroutine_handle<> resumePoint;  // the innermost suspended coroutine
-  bool fresh = false;       // a wait was just registered
+  bool fresh = false;                   // a wait was just registered
   bool done = false;
 };
 
@@ -107,16 +109,24 @@ struct Awaiter {
 }  // namespace detail
 
 // Waits `seconds` of game time (scaled by the time scale; never ends while it is 0).
-inline detail::Awaiter wait(double seconds) { return {WaitKind::GameSeconds, seconds, {}}; }
+inline detail::Awaiter wait(double seconds) {
+  return {WaitKind::GameSeconds, seconds, {}};
+}
 // Waits `seconds` of real time, whatever the time scale.
-inline detail::Awaiter waitReal(double seconds) { return {WaitKind::RealSeconds, seconds, {}}; }
+inline detail::Awaiter waitReal(double seconds) {
+  return {WaitKind::RealSeconds, seconds, {}};
+}
 // Waits until `condition` holds; it is tested once a frame, from the next frame on.
 inline detail::Awaiter waitUntil(std::function<bool()> condition) {
   return {WaitKind::Until, 0, std::move(condition)};
 }
 // Waits for the next frame.
-inline detail::Awaiter nextFrame() { return {WaitKind::NextFrame, 0, {}}; }
+inline detail::Awaiter nextFrame() {
+  return {WaitKind::NextFrame, 0, {}};
+}
 // Waits for the end of the next fixed step (after its physics).
-inline detail::Awaiter nextFixedStep() { return {WaitKind::NextFixedStep, 0, {}}; }
+inline detail::Awaiter nextFixedStep() {
+  return {WaitKind::NextFixedStep, 0, {}};
+}
 
 }  // namespace ft

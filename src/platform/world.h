@@ -43,12 +43,12 @@ struct TimeState {
   int targetFrameRate = -1;              // what the game asks for; the window caps it
 
   // Read-only for the game:
-  float deltaTime = 0;           // scaled frame time (the fixed step length inside a fixed step)
+  float deltaTime = 0;  // scaled frame time (the fixed step length inside a fixed step)
   float unscaledDeltaTime = 0;
-  float smoothDeltaTime = 0;     // an exponential average of the scaled frame time
-  double time = 0;               // scaled seconds since the world began
-  double unscaledTime = 0;       // real seconds since the world began
-  double fixedTime = 0;          // game time at the last fixed step
+  float smoothDeltaTime = 0;  // an exponential average of the scaled frame time
+  double time = 0;            // scaled seconds since the world began
+  double unscaledTime = 0;    // real seconds since the world began
+  double fixedTime = 0;       // game time at the last fixed step
   uint64_t frameCount = 0;
   uint64_t fixedStepCount = 0;
   bool inFixedTimeStep = false;
@@ -74,13 +74,13 @@ struct Time {
 class System {
  public:
   virtual ~System() = default;
-  virtual int order() const { return 0; }      // lower runs first within each hook
+  virtual int order() const { return 0; }  // lower runs first within each hook
   virtual void beginFrame(World&) {}
   virtual void fixedStep(World&, float /*dt*/) {}
   virtual void lateFrame(World&) {}
   virtual void render(World&) {}
-  virtual void sceneUnloading(World&) {}       // before the objects of a scene are destroyed
-  virtual void sceneLoaded(World&) {}          // after a scene's objects woke
+  virtual void sceneUnloading(World&) {}  // before the objects of a scene are destroyed
+  virtual void sceneLoaded(World&) {}     // after a scene's objects woke
 };
 
 struct Scene {
@@ -97,12 +97,12 @@ struct SceneEntry {
 // A pack's project settings: tags, layers, the layer collision matrix and the scene list.
 struct ProjectSettings {
   std::string pack;
-  std::filesystem::path root;               // the pack's folder
+  std::filesystem::path root;  // the pack's folder
   std::vector<std::string> tags{"Untagged"};
-  std::array<std::string, 32> layers{};     // empty: unnamed
-  std::array<uint32_t, 32> collides{};      // bit j of collides[i]: layers i and j collide
-  std::vector<SceneEntry> scenes;           // by build index
-  json values = json::object();             // free settings of the pack (links, endpoints, ...)
+  std::array<std::string, 32> layers{};  // empty: unnamed
+  std::array<uint32_t, 32> collides{};   // bit j of collides[i]: layers i and j collide
+  std::vector<SceneEntry> scenes;        // by build index
+  json values = json::object();          // free settings of the pack (links, endpoints, ...)
 
   ProjectSettings();
   int layerByName(std::string_view name) const;  // -1 if none
@@ -231,7 +231,9 @@ class World {
   // True while a pass over components runs (the engine then queues structural changes).
   bool inPass() const { return passDepth_ > 0; }
   // The engine's internals (src/engine only).
-  class WorldImpl& internals() const { return *impl_; }
+  class WorldImpl& internals() const {
+    return *impl_;
+  }
 
  private:
   void replaceScene(const struct ParsedJson& src, const std::string& name, int buildIndex);
@@ -261,7 +263,8 @@ GameObject* find(std::string_view nameOrPath);
 GameObject* findWithTag(std::string_view tag);
 void destroy(GameObject& o, float delaySeconds = 0);
 void destroy(Component& c);
-GameObject& instantiate(const Prefab& prefab, glm::vec3 position, glm::quat rotation, Transform* parent = nullptr);
+GameObject& instantiate(const Prefab& prefab, glm::vec3 position, glm::quat rotation,
+                        Transform* parent = nullptr);
 GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
 void dontDestroyOnLoad(GameObject& o);
 template <class T>

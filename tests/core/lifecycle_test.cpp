@@ -230,7 +230,8 @@ TEST_F(Lifecycle, LookUpsByNamePathTagAndType) {
   EXPECT_NE(w.findByPath("/Root/Off"), nullptr);
   EXPECT_EQ(w.findObjectOfType<Recorder>(), nullptr);
   EXPECT_NE(w.findObjectOfType<Recorder>(true), nullptr);
-  EXPECT_EQ(w.findObjectOfType<ft::test::Quiet>(), w.findByPath("/Root/Kid")->getComponent<ft::test::Quiet>());
+  EXPECT_EQ(w.findObjectOfType<ft::test::Quiet>(),
+            w.findByPath("/Root/Kid")->getComponent<ft::test::Quiet>());
   EXPECT_EQ(w.findByPath("/Root")->getComponentInChildren<Recorder>(), nullptr);
   EXPECT_NE(w.findByPath("/Root")->getComponentInChildren<Recorder>(true), nullptr);
   w.findByPath("/Other")->setTag("Player");

@@ -41,8 +41,7 @@ FT_RECORD(LevelRow) {
   t.field("text", &LevelRow::text);
   t.field("mode", &LevelRow::mode);
 }
-[[maybe_unused]] static bool modeNames =
-    registerEnum<Mode>({{"Walk", 0}, {"Drive", 1}, {"Fly", 2}});
+[[maybe_unused]] static bool modeNames = registerEnum<Mode>({{"Walk", 0}, {"Drive", 1}, {"Fly", 2}});
 
 FT_COMPONENT(Table) {
   t.field("rows", &Table::rows);
@@ -52,7 +51,9 @@ FT_COMPONENT(Table) {
   t.method("take", &Table::take);
   t.method("twice", &Table::twice);
 }
-FT_COMPONENT(Special) { t.base<Recorder>(); }
+FT_COMPONENT(Special) {
+  t.base<Recorder>();
+}
 
 TEST(Reflection, RecordsListsEnumsAndEventListsLoadFromScenes) {
   World w;
@@ -96,8 +97,9 @@ TEST(Reflection, EventListsWithUnknownMethodsOrBadArgumentsAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.calls);
     World w;
-    std::string scene = std::string(R"({"objects": [{"name": "T", "components": [{"type": "Table", "onDone": )") +
-                        c.calls + "}]}]}";
+    std::string scene =
+        std::string(R"({"objects": [{"name": "T", "components": [{"type": "Table", "onDone": )") + c.calls +
+        "}]}]}";
     try {
       w.loadSceneFromText(scene, "e.json");
       ADD_FAILURE() << "accepted";

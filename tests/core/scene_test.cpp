@@ -144,15 +144,23 @@ struct BadCase {
 TEST(SceneFiles, MalformedScenesAreRefusedWithFileLineObjectAndField) {
   const BadCase cases[] = {
       {"broken JSON", "{\"objects\": [\n  {\"name\": \"A\",,}\n]}", 2, "", "", "broken JSON"},
-      {"unknown component type", "{\"objects\": [\n {\"name\": \"A\",\n  \"components\": [{\"type\": \"Nope\"}]}]}",
-       3, "/A", "type", "unknown component type 'Nope'"},
-      {"unknown field", "{\"objects\": [{\"name\": \"A\", \"components\": [\n  {\"type\": \"Recorder\",\n   \"lable\": \"x\"}]}]}",
+      {"unknown component type",
+       "{\"objects\": [\n {\"name\": \"A\",\n  \"components\": [{\"type\": \"Nope\"}]}]}", 3, "/A", "type",
+       "unknown component type 'Nope'"},
+      {"unknown field",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [\n  {\"type\": \"Recorder\",\n   \"lable\": "
+       "\"x\"}]}]}",
        3, "/A@Recorder", "lable", "unknown field"},
-      {"wrong value type", "{\"objects\": [{\"name\": \"A\", \"children\": [{\"name\": \"B\", \"components\": [\n{\"type\": \"Recorder\",\n\"hits\": \"many\"}]}]}]}",
+      {"wrong value type",
+       "{\"objects\": [{\"name\": \"A\", \"children\": [{\"name\": \"B\", \"components\": [\n{\"type\": "
+       "\"Recorder\",\n\"hits\": \"many\"}]}]}]}",
        3, "/A/B@Recorder", "hits", "expected a whole number"},
-      {"unresolved reference", "{\"objects\": [\n{\"name\": \"A\", \"components\": [{\"type\": \"Recorder\",\n \"other\": \"/Missing/Thing\"}]}]}",
+      {"unresolved reference",
+       "{\"objects\": [\n{\"name\": \"A\", \"components\": [{\"type\": \"Recorder\",\n \"other\": "
+       "\"/Missing/Thing\"}]}]}",
        3, "/A@Recorder", "other", "unresolved reference '/Missing/Thing'"},
-      {"unknown tag", "{\"objects\": [{\"name\": \"A\",\n \"tag\": \"Ghost\"}]}", 2, "/A", "tag", "unknown tag"},
+      {"unknown tag", "{\"objects\": [{\"name\": \"A\",\n \"tag\": \"Ghost\"}]}", 2, "/A", "tag",
+       "unknown tag"},
       {"no name", "{\"objects\": [{\"nme\": \"A\"}]}", 1, "", "name", "\"name\""},
       {"not a list", "{\"objects\": 3}", 1, "", "objects", "list"},
       {"duplicate key", "{\"objects\": [{\"name\": \"A\",\n \"name\": \"B\"}]}", 2, "", "name", "twice"},
@@ -201,13 +209,14 @@ TEST(SceneFiles, MalformedProjectFilesAreRefused) {
     const char* says;
   };
   const Case cases[] = {
-      {"missing scene file", R"({"scenes": ["scenes/first.json", "scenes/gone.json"]})", "build index 1: no file"},
+      {"missing scene file", R"({"scenes": ["scenes/first.json", "scenes/gone.json"]})",
+       "build index 1: no file"},
       {"scene outside the pack", R"({"scenes": ["../x.json"]})", "inside the pack"},
       {"bad layer number", R"({"layers": {"40": "x"}})", "0 to 31"},
       {"unknown layer in matrix", R"({"collisionIgnore": [["car", "nothing"]]})", "unknown layer"},
       {"unknown key", R"({"scenz": []})", "unknown key"},
-      {"two scenes one name", R"({"scenes": ["scenes/first.json", {"name": "first", "file": "scenes/second.json"}]})",
-       "two scenes"},
+      {"two scenes one name",
+       R"({"scenes": ["scenes/first.json", {"name": "first", "file": "scenes/second.json"}]})", "two scenes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

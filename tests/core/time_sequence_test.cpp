@@ -66,14 +66,16 @@ struct Rig {
 
 }  // namespace
 
-FT_COMPONENT(Stepper) { t.method("ping", &Stepper::ping); }
+FT_COMPONENT(Stepper) {
+  t.method("ping", &Stepper::ping);
+}
 
 TEST(TimeScale, WaitsAndFixedStepsFollowTheScale) {
   struct Case {
     float scale;
-    int frames;               // frames run
-    int gameWaitFrame;        // frame at which a 1 s game-time wait resumes; 0: not within the run
-    int fixedSteps;           // fixed steps of 0.02 s in the whole run, the first frame included
+    int frames;         // frames run
+    int gameWaitFrame;  // frame at which a 1 s game-time wait resumes; 0: not within the run
+    int fixedSteps;     // fixed steps of 0.02 s in the whole run, the first frame included
   };
   // 1 s of game time at 60 frames per second: 60 frames at scale 1, 26 at 2.35 (25.53 rounded up).
   const Case cases[] = {
@@ -140,10 +142,18 @@ TEST(Sequences, DeactivatedOrStoppedMidWaitNeverResumeAndRunDestructors) {
     EXPECT_TRUE(r.w.sequenceRunning(h));
     r.run(30);
     switch (how) {
-      case How::Deactivate: r.o.setActive(false); break;
-      case How::Destroy: r.w.destroy(r.o); break;
-      case How::Stop: r.s.stopSequence(h); break;
-      case How::StopAll: r.s.stopAllSequences(); break;
+      case How::Deactivate:
+        r.o.setActive(false);
+        break;
+      case How::Destroy:
+        r.w.destroy(r.o);
+        break;
+      case How::Stop:
+        r.s.stopSequence(h);
+        break;
+      case How::StopAll:
+        r.s.stopAllSequences();
+        break;
     }
     r.run(1);
     EXPECT_TRUE(destroyed);

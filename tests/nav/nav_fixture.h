@@ -46,7 +46,9 @@ class NavWorld : public ::testing::Test {
     p.addComponent<WaypointPath>();
     int i = 0;
     for (glm::vec3 q : points) {
-      auto& c = w.createObject("P" + std::to_string(i++), &p.transform());
+      std::string n = "P";  // appended: GCC 12 warns falsely (-Wrestrict) on "P" + text here
+      n += std::to_string(i++);
+      auto& c = w.createObject(n, &p.transform());
       c.transform().setPosition(q);
     }
     return p;

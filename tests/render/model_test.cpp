@@ -45,8 +45,11 @@ TEST(Mesh, PrimitivesFillTheUnitCubeConventions) {
   }
   // Normals point away from the centre (lighting reads them).
   ft::Mesh s = ft::Mesh::sphere();
-  for (std::size_t i = 0; i < s.positions.size(); ++i)
-    if (glm::length(s.positions[i]) > 0.1f) ASSERT_GT(glm::dot(s.normals[i], s.positions[i]), 0.0f);
+  for (std::size_t i = 0; i < s.positions.size(); ++i) {
+    if (glm::length(s.positions[i]) > 0.1f) {
+      ASSERT_GT(glm::dot(s.normals[i], s.positions[i]), 0.0f);
+    }
+  }
   EXPECT_EQ(ft::Mesh::plane(10, 4).triangleCount(), 32u);
 }
 

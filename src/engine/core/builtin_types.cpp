@@ -9,7 +9,8 @@ FT_COMPONENT(Component) {}
 
 FT_COMPONENT(Transform) {
   t.property<glm::vec3>(
-      "position", [](const Transform& x) { return x.position(); }, [](Transform& x, const glm::vec3& v) { x.setPosition(v); });
+      "position", [](const Transform& x) { return x.position(); },
+      [](Transform& x, const glm::vec3& v) { x.setPosition(v); });
   t.property<glm::vec3>(
       "localPosition", [](const Transform& x) { return x.localPosition(); },
       [](Transform& x, const glm::vec3& v) { x.setLocalPosition(v); });
@@ -22,8 +23,10 @@ FT_COMPONENT(Transform) {
   t.property<glm::vec3>(
       "localScale", [](const Transform& x) { return x.localScale(); },
       [](Transform& x, const glm::vec3& v) { x.setLocalScale(v); });
-  t.property<glm::vec3>("forward", [](const Transform& x) { return x.forward(); }, nullptr);
-  t.property<int>("childCount", [](const Transform& x) { return int(x.childCount()); }, nullptr);
+  t.property<glm::vec3>(
+      "forward", [](const Transform& x) { return x.forward(); }, nullptr);
+  t.property<int>(
+      "childCount", [](const Transform& x) { return int(x.childCount()); }, nullptr);
   t.onePerObject();
 }
 

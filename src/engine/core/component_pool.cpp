@@ -41,7 +41,9 @@ Pools& pools() {
   return *p;
 }
 
-std::size_t classOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
+std::size_t classOf(std::size_t size) {
+  return (size + kGranule - 1) / kGranule;
+}
 
 }  // namespace
 

@@ -60,8 +60,8 @@ const TypeDesc& EventList::customType() {
           e["arg"] = std::visit(
               [](auto& v) -> json {
                 using V = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, int> || std::is_same_v<V, double> ||
-                              std::is_same_v<V, std::string>)
+                if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, int> ||
+                              std::is_same_v<V, double> || std::is_same_v<V, std::string>)
                   return v;
                 else
                   return nullptr;

@@ -7,7 +7,8 @@
 
 namespace ft {
 
-LoadError::LoadError(std::string file, int line, std::string objectPath, std::string field, std::string message)
+LoadError::LoadError(std::string file, int line, std::string objectPath, std::string field,
+                     std::string message)
     : std::runtime_error([&] {
         std::string s = file;
         if (line > 0) s += ":" + std::to_string(line);
@@ -61,9 +62,12 @@ struct CountingIterator {
 std::string escapeToken(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
@@ -106,7 +110,8 @@ class LineHandler : public nlohmann::json_sax<json> {
   bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& ex) override {
     error_ = ex.what();
     // nlohmann's message starts with "[json.exception.parse_error.101] parse error at line L, column C: "
-    if (auto colon = error_.find(": "); colon != std::string::npos && error_.find("parse error") != std::string::npos)
+    if (auto colon = error_.find(": ");
+        colon != std::string::npos && error_.find("parse error") != std::string::npos)
       error_ = error_.substr(colon + 2);
     (void)token;
     return false;
@@ -187,7 +192,8 @@ ParsedJson parseJson(std::string_view text, std::string origin) {
     int line = h.currentLine();
     if (!h.duplicate_.empty())
       throw LoadError(out.origin, line, "", h.duplicate_, "the key appears twice in the same object");
-    throw LoadError(out.origin, line, "", "", "broken JSON: " + (h.error_.empty() ? "unexpected end" : h.error_));
+    throw LoadError(out.origin, line, "", "",
+                    "broken JSON: " + (h.error_.empty() ? "unexpected end" : h.error_));
   }
   out.value = std::move(h.root);
   return out;

@@ -54,9 +54,15 @@ bool Object::alive(ObjectId id) {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
-const std::string& Component::name() const { return object_->name(); }
-World& Component::world() const { return object_->world(); }
+Transform& Component::transform() const {
+  return object_->transform();
+}
+const std::string& Component::name() const {
+  return object_->name();
+}
+World& Component::world() const {
+  return object_->world();
+}
 
 void Component::setEnabled(bool on) {
   if (on == enabled_) return;
@@ -70,14 +76,24 @@ void Component::setEnabled(bool on) {
   }
 }
 
-SequenceHandle Component::startSequence(Sequence s) { return world().startSequence(*this, std::move(s)); }
-void Component::stopSequence(SequenceHandle h) { world().stopSequence(h); }
-void Component::stopAllSequences() { world().stopAllSequences(*this); }
-void Component::invoke(std::string_view method, float delay) { world().invoke(*this, method, delay); }
+SequenceHandle Component::startSequence(Sequence s) {
+  return world().startSequence(*this, std::move(s));
+}
+void Component::stopSequence(SequenceHandle h) {
+  world().stopSequence(h);
+}
+void Component::stopAllSequences() {
+  world().stopAllSequences(*this);
+}
+void Component::invoke(std::string_view method, float delay) {
+  world().invoke(*this, method, delay);
+}
 void Component::invokeRepeating(std::string_view method, float delay, float rate) {
   world().invoke(*this, method, delay, rate);
 }
-void Component::cancelInvoke(std::string_view method) { world().cancelInvoke(*this, method); }
+void Component::cancelInvoke(std::string_view method) {
+  world().cancelInvoke(*this, method);
+}
 bool Component::isInvoking(std::string_view method) const {
   return world().isInvoking(const_cast<Component&>(*this), method);
 }
@@ -94,9 +110,13 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
   components_.push_back(std::move(t));
 }
 
-void GameObject::setTag(std::string t) { tag_ = std::move(t); }
+void GameObject::setTag(std::string t) {
+  tag_ = std::move(t);
+}
 
-void GameObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::setLayer(int layer) {
+  layer_ = std::clamp(layer, 0, 31);
+}
 
 bool GameObject::activeInHierarchy() const {
   for (const GameObject* o = this; o; o = o->parent_)
@@ -130,7 +150,8 @@ Component& GameObject::addComponent(const ComponentType& type) {
   c->type_ = &type;
   Component& ref = *c;
   components_.push_back(std::move(c));
-  if (!world_->impl_->loading && activeInHierarchy() && !destroyQueued_) world_->impl_->activateComponent(ref);
+  if (!world_->impl_->loading && activeInHierarchy() && !destroyQueued_)
+    world_->impl_->activateComponent(ref);
   return ref;
 }
 
@@ -140,8 +161,12 @@ Component* GameObject::getComponent(const ComponentType& type) const {
   return nullptr;
 }
 
-void GameObject::sendMessage(std::string_view method) { sendMessageArg(method, Arg(), false); }
-void GameObject::broadcastMessage(std::string_view method) { sendMessageArg(method, Arg(), true); }
+void GameObject::sendMessage(std::string_view method) {
+  sendMessageArg(method, Arg(), false);
+}
+void GameObject::broadcastMessage(std::string_view method) {
+  sendMessageArg(method, Arg(), true);
+}
 
 void GameObject::sendMessageArg(std::string_view method, const Arg& arg, bool broadcast) {
   if (!activeInHierarchy()) return;
@@ -209,7 +234,9 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
   }
 }
 
-std::size_t Transform::childCount() const { return gameObject().children_.size(); }
+std::size_t Transform::childCount() const {
+  return gameObject().children_.size();
+}
 
 Transform* Transform::child(std::size_t i) const {
   auto& ch = gameObject().children_;
@@ -311,10 +338,18 @@ glm::vec3 Transform::inverseTransformPoint(glm::vec3 p) const {
   return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(p, 1.0f));
 }
 
-glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
-void Transform::setLocalEulerAngles(glm::vec3 d) { localRotation_ = quatFromEuler(d); }
-glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
-void Transform::setEulerAngles(glm::vec3 d) { setRotation(quatFromEuler(d)); }
+glm::vec3 Transform::localEulerAngles() const {
+  return eulerFromQuat(localRotation_);
+}
+void Transform::setLocalEulerAngles(glm::vec3 d) {
+  localRotation_ = quatFromEuler(d);
+}
+glm::vec3 Transform::eulerAngles() const {
+  return eulerFromQuat(rotation());
+}
+void Transform::setEulerAngles(glm::vec3 d) {
+  setRotation(quatFromEuler(d));
+}
 
 void Transform::translate(glm::vec3 delta, bool worldSpace) {
   if (worldSpace)

@@ -53,7 +53,9 @@ std::map<std::string, AssetLoader, std::less<>>& assetKinds() {
 }
 }  // namespace
 
-void registerAssetKind(std::string kind, AssetLoader loader) { assetKinds()[std::move(kind)] = std::move(loader); }
+void registerAssetKind(std::string kind, AssetLoader loader) {
+  assetKinds()[std::move(kind)] = std::move(loader);
+}
 
 const void* Pack::findAsset(std::string_view kind, std::string_view name) const {
   auto k = assets.find(kind);
@@ -79,8 +81,10 @@ namespace {
 
 int layerIndex(const ProjectSettings& s, const json& v, const ParsedJson& src, const std::string& ptr) {
   int i = -1;
-  if (v.is_number_integer()) i = v.get<int>();
-  else if (v.is_string()) i = s.layerByName(v.get<std::string>());
+  if (v.is_number_integer())
+    i = v.get<int>();
+  else if (v.is_string())
+    i = s.layerByName(v.get<std::string>());
   if (i < 0 || i > 31) fail(src, ptr, "collisionIgnore", "unknown layer " + v.dump());
   return i;
 }
@@ -131,7 +135,7 @@ void readProject(Pack& pack, const std::filesystem::path& dir) {
         } else if (v[i].is_object() && v[i].contains("file") && v[i]["file"].is_string()) {
           e.file = v[i]["file"].get<std::string>();
           e.name = v[i].contains("name") && v[i]["name"].is_string() ? v[i]["name"].get<std::string>()
-                                                                      : e.file.stem().string();
+                                                                     : e.file.stem().string();
         } else {
           fail(src, p, key, "a scene is a file name or {\"name\": ..., \"file\": ...}");
         }

@@ -69,13 +69,20 @@ std::string Arg::describe() const {
   return std::visit(
       [](auto& v) -> std::string {
         using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::monostate>) return "nothing";
-        else if constexpr (std::is_same_v<V, bool>) return v ? "true" : "false";
-        else if constexpr (std::is_same_v<V, int>) return std::to_string(v);
-        else if constexpr (std::is_same_v<V, double>) return fmt::format("{}", v);
-        else if constexpr (std::is_same_v<V, std::string>) return "\"" + v + "\"";
-        else if constexpr (std::is_same_v<V, Ref<GameObject>>) return v ? v->path() : "a destroyed object";
-        else return v ? v->gameObject().path() + "@" + v->type().name : "a destroyed component";
+        if constexpr (std::is_same_v<V, std::monostate>)
+          return "nothing";
+        else if constexpr (std::is_same_v<V, bool>)
+          return v ? "true" : "false";
+        else if constexpr (std::is_same_v<V, int>)
+          return std::to_string(v);
+        else if constexpr (std::is_same_v<V, double>)
+          return fmt::format("{}", v);
+        else if constexpr (std::is_same_v<V, std::string>)
+          return "\"" + v + "\"";
+        else if constexpr (std::is_same_v<V, Ref<GameObject>>)
+          return v ? v->path() : "a destroyed object";
+        else
+          return v ? v->gameObject().path() + "@" + v->type().name : "a destroyed component";
       },
       value);
 }
@@ -198,7 +205,8 @@ TypeDesc vector(Kind k, const char* name) {
     return a;
   };
   t.decode = [](void* p, const json& j, DecodeContext&) {
-    if (!j.is_array() || j.size() != N || !std::all_of(j.begin(), j.end(), [](auto& e) { return e.is_number(); }))
+    if (!j.is_array() || j.size() != N ||
+        !std::all_of(j.begin(), j.end(), [](auto& e) { return e.is_number(); }))
       throw DecodeError("expected a list of " + std::to_string(N) + " numbers, got " + j.dump());
     V& v = *static_cast<V*>(p);
     for (int i = 0; i < N; ++i) v[i] = j[i].template get<float>();
@@ -306,14 +314,17 @@ TypeDesc makeEnumDesc(std::string name, std::vector<std::pair<std::string, int>>
         }
       std::string known;
       for (auto& [n, x] : *names) known += (known.empty() ? "" : ", ") + n;
-      throw DecodeError("unknown value '" + j.get<std::string>() + "'" + (known.empty() ? "" : " (known: " + known + ")"));
+      throw DecodeError("unknown value '" + j.get<std::string>() + "'" +
+                        (known.empty() ? "" : " (known: " + known + ")"));
     }
     throw DecodeError("expected a name or a number, got " + j.dump());
   };
   return t;
 }
 
-std::string typeNameOf(const TypeDesc& t) { return t.name; }
+std::string typeNameOf(const TypeDesc& t) {
+  return t.name;
+}
 
 json encodeFields(const std::vector<FieldDesc>& fields, const void* owner, EncodeContext& ctx,
                   bool onlySerialized) {

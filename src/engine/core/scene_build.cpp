@@ -64,8 +64,8 @@ class BuildContext : public DecodeContext {
 
   [[noreturn]] void fail(const std::string& message) const { fail(where, src, message); }
   [[noreturn]] static void fail(const Location& at, const ParsedJson* src, const std::string& message) {
-    throw LoadError(src ? src->origin : "<memory>", src ? src->lineOf(at.pointer) : 0, at.objectPath, at.field,
-                    message);
+    throw LoadError(src ? src->origin : "<memory>", src ? src->lineOf(at.pointer) : 0, at.objectPath,
+                    at.field, message);
   }
 
   // Resolves every deferred reference; the first that fails refuses the whole build.
@@ -130,7 +130,8 @@ class BuildContext : public DecodeContext {
       auto slash = p.find('/');
       std::string_view first = p.substr(0, slash);
       if (!r.localRoot || first != r.localRoot->name()) {
-        why = "a path in a prefab starts with the prefab's root '" + (r.localRoot ? r.localRoot->name() : "") + "'";
+        why = "a path in a prefab starts with the prefab's root '" +
+              (r.localRoot ? r.localRoot->name() : "") + "'";
         return nullptr;
       }
       if (slash == std::string_view::npos) return r.localRoot;
@@ -164,7 +165,8 @@ class BuildContext : public DecodeContext {
     if (!o) fail(r.where, r.src, "unresolved reference '" + r.path + "': " + why);
     try {
       if (!r.type) {
-        if (!typeName.empty()) fail(r.where, r.src, "'" + r.path + "' names a component where an object is expected");
+        if (!typeName.empty())
+          fail(r.where, r.src, "'" + r.path + "' names a component where an object is expected");
         r.assignObject(o);
         return;
       }
@@ -180,7 +182,10 @@ class BuildContext : public DecodeContext {
       } else {
         c = o->getComponent(*r.type);
       }
-      if (!c) fail(r.where, r.src, "unresolved reference '" + r.path + "': the object has no " + (typeName.empty() ? r.type->name : typeName));
+      if (!c)
+        fail(r.where, r.src,
+             "unresolved reference '" + r.path + "': the object has no " +
+                 (typeName.empty() ? r.type->name : typeName));
       if (!c->type().isA(*r.type))
         fail(r.where, r.src, "'" + r.path + "' is a " + c->type().name + ", not a " + r.type->name);
       r.assignComponent(c);
@@ -194,13 +199,16 @@ class BuildContext : public DecodeContext {
   std::vector<PendingRef> pending_;
 };
 
-std::string childPointer(const std::string& p, const std::string& key) { return p + "/" + key; }
+std::string childPointer(const std::string& p, const std::string& key) {
+  return p + "/" + key;
+}
 
 class Builder {
  public:
   Builder(World& w, BuildContext& ctx) : w_(w), ctx_(ctx) {}
 
-  std::unique_ptr<GameObject> object(const json& j, const std::string& pointer, const std::string& parentPath) {
+  std::unique_ptr<GameObject> object(const json& j, const std::string& pointer,
+                                     const std::string& parentPath) {
     ctx_.where = {pointer, parentPath, ""};
     if (!j.is_object()) ctx_.fail("an object is written as {\"name\": ...}");
     auto nameIt = j.find("name");
@@ -236,8 +244,10 @@ class Builder {
         obj.setTag(value.get<std::string>());
       } else if (key == "layer") {
         int layer = -1;
-        if (value.is_number_integer()) layer = value.get<int>();
-        else if (value.is_string()) layer = w_.settings().layerByName(value.get<std::string>());
+        if (value.is_number_integer())
+          layer = value.get<int>();
+        else if (value.is_string())
+          layer = w_.settings().layerByName(value.get<std::string>());
         if (layer < 0 || layer > 31) ctx_.fail("unknown layer " + value.dump());
         obj.setLayer(layer);
       } else if (key == "active") {
@@ -250,9 +260,12 @@ class Builder {
         } catch (const DecodeError& e) {
           ctx_.fail(e.what());
         }
-        if (key == "position") obj.transform().setLocalPosition(v);
-        else if (key == "rotation") obj.transform().setLocalEulerAngles(v);
-        else obj.transform().setLocalScale(v);
+        if (key == "position")
+          obj.transform().setLocalPosition(v);
+        else if (key == "rotation")
+          obj.transform().setLocalEulerAngles(v);
+        else
+          obj.transform().setLocalScale(v);
       } else {
         ctx_.where.field = "";
         ctx_.fail("unknown key '" + key + "' of an object");
@@ -269,7 +282,8 @@ class Builder {
       ctx_.where = {childPointer(pointer, "children"), path, "children"};
       if (!ch->is_array()) ctx_.fail("expected a list of objects");
       for (std::size_t i = 0; i < ch->size(); ++i) {
-        auto child = object((*ch)[i], childPointer(childPointer(pointer, "children"), std::to_string(i)), path);
+        auto child =
+            object((*ch)[i], childPointer(childPointer(pointer, "children"), std::to_string(i)), path);
         w_.internals().attach(std::move(child), &obj, nullptr);
       }
     }
@@ -288,7 +302,8 @@ class Builder {
     ctx_.where = {childPointer(pointer, "type"), path, "type"};
     const ComponentType* type = findComponentType(typeName);
     if (!type) ctx_.fail("unknown component type '" + typeName + "'");
-    if (type == &componentType<Transform>()) ctx_.fail("the transform is set by position, rotation and scale");
+    if (type == &componentType<Transform>())
+      ctx_.fail("the transform is set by position, rotation and scale");
     path += "@" + typeName;
     // On a prefab copy, a listed component that the copy has already is changed, not added.
     Component* c = obj.getComponent(*type);
@@ -479,7 +494,9 @@ json writeObject(const GameObject& o) {
   return encodeObject(o, pe, true);
 }
 
-json toSceneJson(const GameObject& o) { return writeObject(o); }
+json toSceneJson(const GameObject& o) {
+  return writeObject(o);
+}
 
 std::unique_ptr<GameObject> cloneTree(World& w, const GameObject& original) {
   CopyEncoder enc(original);

@@ -119,7 +119,9 @@ bool WorldImpl::running(SequenceHandle h) const {
   return it != seqById.end() && !it->second->dead;
 }
 
-std::size_t WorldImpl::runningCount() const { return seqById.size(); }
+std::size_t WorldImpl::runningCount() const {
+  return seqById.size();
+}
 
 // ---- resuming -------------------------------------------------------------------------------------
 
@@ -133,11 +135,21 @@ void WorldImpl::resumeFrameWaits() {
     if (e.dead || e.registeredFrame >= t.frameCount) continue;
     bool ready = false;
     switch (e.state.kind) {
-      case WaitKind::NextFrame: ready = true; break;
-      case WaitKind::NextFixedStep: ready = false; break;
-      case WaitKind::GameSeconds: ready = t.time + kEpsilon >= e.state.until; break;
-      case WaitKind::RealSeconds: ready = t.unscaledTime + kEpsilon >= e.state.until; break;
-      case WaitKind::Until: ready = !e.state.condition || e.state.condition(); break;
+      case WaitKind::NextFrame:
+        ready = true;
+        break;
+      case WaitKind::NextFixedStep:
+        ready = false;
+        break;
+      case WaitKind::GameSeconds:
+        ready = t.time + kEpsilon >= e.state.until;
+        break;
+      case WaitKind::RealSeconds:
+        ready = t.unscaledTime + kEpsilon >= e.state.until;
+        break;
+      case WaitKind::Until:
+        ready = !e.state.condition || e.state.condition();
+        break;
     }
     if (!ready || e.dead) continue;
     e.running = true;
@@ -155,7 +167,8 @@ void WorldImpl::resumeFixedWaits() {
   const std::size_t n = seqs.size();
   for (std::size_t i = 0; i < n; ++i) {
     SeqEntry& e = *seqs[i];
-    if (e.dead || e.state.kind != WaitKind::NextFixedStep || e.registeredFixedStep >= t.fixedStepCount) continue;
+    if (e.dead || e.state.kind != WaitKind::NextFixedStep || e.registeredFixedStep >= t.fixedStepCount)
+      continue;
     e.running = true;
     e.state.resumePoint.resume();
     e.running = false;
@@ -199,7 +212,9 @@ bool WorldImpl::isInvoking(const Component& owner, std::string_view method) cons
   return false;
 }
 
-void WorldImpl::dropInvokes(Component& c) { cancelInvoke(c, {}); }
+void WorldImpl::dropInvokes(Component& c) {
+  cancelInvoke(c, {});
+}
 
 void WorldImpl::fireInvokes() {
   const double now = w_.time_.time;

@@ -48,9 +48,13 @@ World& World::current() {
   if (!g_current) throw std::logic_error("no world is running");
   return *g_current;
 }
-World* World::currentOrNull() { return g_current; }
+World* World::currentOrNull() {
+  return g_current;
+}
 
-const ProjectSettings& World::settings() const { return pack_->settings; }
+const ProjectSettings& World::settings() const {
+  return pack_->settings;
+}
 
 Store& World::store() const {
   if (auto* s = service<Store>()) return *s;
@@ -84,8 +88,12 @@ GameObject& World::createObject(std::string name, Transform* parent) {
   return ref;
 }
 
-void World::destroy(GameObject& o) { impl_->queueDestroy(o); }
-void World::destroy(Component& c) { impl_->queueDestroy(c); }
+void World::destroy(GameObject& o) {
+  impl_->queueDestroy(o);
+}
+void World::destroy(Component& c) {
+  impl_->queueDestroy(c);
+}
 void World::destroy(GameObject& o, float delaySeconds) {
   if (delaySeconds <= 0) return destroy(o);
   impl_->delayedDestroys.push_back({Ref<GameObject>(&o), time_.time + delaySeconds});
@@ -128,7 +136,8 @@ GameObject& World::instantiate(const Prefab& prefab, Transform* parent) {
   return placeNew(*this, *impl_, std::move(tree), parent, active_.get());
 }
 
-GameObject& World::instantiate(const Prefab& prefab, glm::vec3 position, glm::quat rotation, Transform* parent) {
+GameObject& World::instantiate(const Prefab& prefab, glm::vec3 position, glm::quat rotation,
+                               Transform* parent) {
   std::unique_ptr<GameObject> tree;
   {
     LoadingGuard g(*impl_);
@@ -260,15 +269,27 @@ json World::call(Component& target, std::string_view method, const Arg& arg) {
 
 // ---- sequences and delayed calls ---------------------------------------------------------------
 
-SequenceHandle World::startSequence(Component& owner, Sequence seq) { return impl_->start(owner, std::move(seq)); }
-void World::stopSequence(SequenceHandle h) { impl_->stop(h); }
-void World::stopAllSequences(Component& owner) { impl_->stopOwnedBy(owner); }
-bool World::sequenceRunning(SequenceHandle h) const { return impl_->running(h); }
-std::size_t World::runningSequenceCount() const { return impl_->runningCount(); }
+SequenceHandle World::startSequence(Component& owner, Sequence seq) {
+  return impl_->start(owner, std::move(seq));
+}
+void World::stopSequence(SequenceHandle h) {
+  impl_->stop(h);
+}
+void World::stopAllSequences(Component& owner) {
+  impl_->stopOwnedBy(owner);
+}
+bool World::sequenceRunning(SequenceHandle h) const {
+  return impl_->running(h);
+}
+std::size_t World::runningSequenceCount() const {
+  return impl_->runningCount();
+}
 void World::invoke(Component& owner, std::string_view method, float delay, float rate) {
   impl_->invoke(owner, method, delay, rate);
 }
-void World::cancelInvoke(Component& owner, std::string_view method) { impl_->cancelInvoke(owner, method); }
+void World::cancelInvoke(Component& owner, std::string_view method) {
+  impl_->cancelInvoke(owner, method);
+}
 bool World::isInvoking(Component& owner, std::string_view method) const {
   return impl_->isInvoking(owner, method);
 }
@@ -434,31 +455,65 @@ void World::replaceScene(const ParsedJson& src, const std::string& name, int bui
 
 // ---- helpers for game code -------------------------------------------------------------------------
 
-GameObject* find(std::string_view nameOrPath) { return World::current().find(nameOrPath); }
-GameObject* findWithTag(std::string_view tag) { return World::current().findWithTag(tag); }
-void destroy(GameObject& o, float delaySeconds) { World::current().destroy(o, delaySeconds); }
-void destroy(Component& c) { World::current().destroy(c); }
+GameObject* find(std::string_view nameOrPath) {
+  return World::current().find(nameOrPath);
+}
+GameObject* findWithTag(std::string_view tag) {
+  return World::current().findWithTag(tag);
+}
+void destroy(GameObject& o, float delaySeconds) {
+  World::current().destroy(o, delaySeconds);
+}
+void destroy(Component& c) {
+  World::current().destroy(c);
+}
 GameObject& instantiate(const Prefab& prefab, glm::vec3 position, glm::quat rotation, Transform* parent) {
   return World::current().instantiate(prefab, position, rotation, parent);
 }
 GameObject& instantiate(const GameObject& original, Transform* parent) {
   return World::current().instantiate(original, parent);
 }
-void dontDestroyOnLoad(GameObject& o) { World::current().dontDestroyOnLoad(o); }
+void dontDestroyOnLoad(GameObject& o) {
+  World::current().dontDestroyOnLoad(o);
+}
 
 // ---- time accessors ------------------------------------------------------------------------------
 
-float Time::deltaTime() { return World::current().time().deltaTime; }
-float Time::unscaledDeltaTime() { return World::current().time().unscaledDeltaTime; }
-float Time::smoothDeltaTime() { return World::current().time().smoothDeltaTime; }
-float Time::fixedDeltaTime() { return World::current().time().fixedDeltaTime; }
-void Time::setFixedDeltaTime(float s) { World::current().time().fixedDeltaTime = std::max(1e-4f, s); }
-float Time::timeScale() { return World::current().time().timeScale; }
-void Time::setTimeScale(float s) { World::current().time().timeScale = std::max(0.0f, s); }
-double Time::time() { return World::current().time().time; }
-double Time::realtimeSinceStartup() { return World::current().time().unscaledTime; }
-uint64_t Time::frameCount() { return World::current().time().frameCount; }
-int Time::targetFrameRate() { return World::current().time().targetFrameRate; }
-void Time::setTargetFrameRate(int fps) { World::current().time().targetFrameRate = fps; }
+float Time::deltaTime() {
+  return World::current().time().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+  return World::current().time().unscaledDeltaTime;
+}
+float Time::smoothDeltaTime() {
+  return World::current().time().smoothDeltaTime;
+}
+float Time::fixedDeltaTime() {
+  return World::current().time().fixedDeltaTime;
+}
+void Time::setFixedDeltaTime(float s) {
+  World::current().time().fixedDeltaTime = std::max(1e-4f, s);
+}
+float Time::timeScale() {
+  return World::current().time().timeScale;
+}
+void Time::setTimeScale(float s) {
+  World::current().time().timeScale = std::max(0.0f, s);
+}
+double Time::time() {
+  return World::current().time().time;
+}
+double Time::realtimeSinceStartup() {
+  return World::current().time().unscaledTime;
+}
+uint64_t Time::frameCount() {
+  return World::current().time().frameCount;
+}
+int Time::targetFrameRate() {
+  return World::current().time().targetFrameRate;
+}
+void Time::setTargetFrameRate(int fps) {
+  World::current().time().targetFrameRate = fps;
+}
 
 }  // namespace ft

@@ -71,7 +71,7 @@ static void EngineUpdatePass(benchmark::State& state) {
     o.addComponent<Spinner>();
     o.addComponent<Idle>();
   }
-  w.frame(1.0 / 60);  // everything starts
+  w.frame(1.0 / 60);       // everything starts
   w.time().timeScale = 0;  // no fixed steps: the frame is the update pass plus the fixed costs
   for (auto _ : state) w.frame(1.0 / 60);
   state.SetItemsProcessed(state.iterations() * kCount);

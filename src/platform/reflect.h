@@ -564,19 +564,23 @@ bool registerEnum(std::vector<std::pair<std::string, int>> names) {
 #define FT_CONCAT(a, b) FT_CONCAT_(a, b)
 
 // Registers component type T; the block that follows fills the table through `t`.
-#define FT_COMPONENT(T)                                                                                   \
-  static void FT_CONCAT(ftFill_, T)(::ft::ComponentTypeBuilder<T> & t);                                   \
-  [[maybe_unused]] static const bool FT_CONCAT(ftRegistered_, T) =                                        \
-      ::ft::registerComponent<T>(#T, [](::ft::ComponentTypeBuilder<T>& t) { FT_CONCAT(ftFill_, T)         \
-                                                                            (t); }); \
+#define FT_COMPONENT(T)                                                     \
+  static void FT_CONCAT(ftFill_, T)(::ft::ComponentTypeBuilder<T> & t);     \
+  [[maybe_unused]] static const bool FT_CONCAT(ftRegistered_, T) =          \
+      ::ft::registerComponent<T>(#T, [](::ft::ComponentTypeBuilder<T>& t) { \
+        FT_CONCAT(ftFill_, T)                                               \
+        (t);                                                                \
+      });                                                                   \
   static void FT_CONCAT(ftFill_, T)([[maybe_unused]] ::ft::ComponentTypeBuilder<T> & t)
 
 // Registers record (plain struct) type T for use as a field value.
-#define FT_RECORD(T)                                                                                      \
-  static void FT_CONCAT(ftFillRecord_, T)(::ft::FieldTableBuilder<T> & t);                                \
-  [[maybe_unused]] static const bool FT_CONCAT(ftRecord_, T) =                                            \
-      ::ft::registerRecord<T>(#T, [](::ft::FieldTableBuilder<T>& t) { FT_CONCAT(ftFillRecord_, T)         \
-                                                                      (t); }); \
+#define FT_RECORD(T)                                                       \
+  static void FT_CONCAT(ftFillRecord_, T)(::ft::FieldTableBuilder<T> & t); \
+  [[maybe_unused]] static const bool FT_CONCAT(ftRecord_, T) =             \
+      ::ft::registerRecord<T>(#T, [](::ft::FieldTableBuilder<T>& t) {      \
+        FT_CONCAT(ftFillRecord_, T)                                        \
+        (t);                                                               \
+      });                                                                  \
   static void FT_CONCAT(ftFillRecord_, T)([[maybe_unused]] ::ft::FieldTableBuilder<T> & t)
 
 // ---- templates used by addComponent and method calls -------------------------------------------

@@ -13,7 +13,7 @@
 
 #include "engine/audio/recording_backend.h"
 #include "engine/device/RecordingDevice.h"
-#include "engine/harness/Inspect.h"
+#include "engine/harness/FieldPaths.h"
 #include "platform/analytics.h"
 #include "platform/audio.h"
 #include "platform/input.h"

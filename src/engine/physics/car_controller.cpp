@@ -410,7 +410,8 @@ FT_COMPONENT(CarController) {
   t.method("startEngine", &CarController::startEngine);
   t.method("killEngine", &CarController::killEngine);
   t.method("speed", &CarController::speed);
-  t.property<float>("currentSpeed", [](const CarController& c) { return c.speed(); }, nullptr);
+  t.property<float>(
+      "currentSpeed", [](const CarController& c) { return c.speed(); }, nullptr);
   t.method("clearDriverInput", &CarController::clearDriverInput);
 }
 

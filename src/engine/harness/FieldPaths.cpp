@@ -1,5 +1,5 @@
-// Targets and field paths over the reflection tables (see Inspect.h).
-#include "engine/harness/Inspect.h"
+// Targets and field paths over the reflection tables (see FieldPaths.h).
+#include "engine/harness/FieldPaths.h"
 
 #include <charconv>
 #include <cmath>

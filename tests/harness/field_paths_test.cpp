@@ -1,7 +1,7 @@
 // Target resolution and field paths through references, lists and records.
 #include <gtest/gtest.h>
 
-#include "engine/harness/Inspect.h"
+#include "engine/harness/FieldPaths.h"
 #include "harness_fixture.h"
 
 namespace ft::test {

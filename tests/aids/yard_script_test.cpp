@@ -1,36 +1,20 @@
 // Plays the yard scenario of the small "aids" pack headless (tests/aids/yard.ft): the farmer walked
 // to the tractor by the joystick with the arrow and the read-out, then the chase camera's sight
 // line and viewpoints.
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/program.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(YardScript, PassesHeadless) {
-  const fs::path here = fs::path(FT_TEST_FIXTURES).parent_path() / "aids";
-  const fs::path data = fs::temp_directory_path() / ("ft_aids_" + std::to_string(::getpid()));
-  fs::remove_all(data);
-  const std::string cmd = "FT_CONTENT_DIR='" + (here / "pack").string() + "' '" + std::string(FT_BINARY) +
-                          "' --headless --pack aids --data-dir '" + data.string() + "' --script '" +
-                          (here / "yard.ft").string() + "' 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  const int status = pclose(p);
-  fs::remove_all(data);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-  EXPECT_NE(out.find("passed"), std::string::npos) << out;
+  const std::filesystem::path here = std::filesystem::path(FT_TEST_FIXTURES).parent_path() / "aids";
+  fttest::ProgramRun r = fttest::runScript("aids", here / "yard.ft", here / "pack");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("passed"), std::string::npos) << r.output;
 }
 
 }  // namespace

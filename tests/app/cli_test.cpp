@@ -1,44 +1,20 @@
 // The fieldtown program as a user and CI run it: flags, refused packs and scripts.
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/program.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int code = -1;
-  std::string output;  // stdout and stderr together
-};
+using fttest::ProgramRun;
 
-// Runs a shell command and collects what it writes.
-Outcome runCommand(const std::string& cmd) {
-  Outcome r;
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  while (std::size_t got = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), got);
-  int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-// Runs the built binary with the fixture packs as its content root and a fresh data folder.
-Outcome runFieldtown(const std::string& args) {
-  static int n = 0;
-  fs::path data =
-      fs::temp_directory_path() / ("fieldtown-cli-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-  fs::remove_all(data);
-  Outcome r = runCommand(std::string("FT_CONTENT_DIR='") + FT_TEST_FIXTURES + "/packs' '" + FT_BINARY +
-                         "' --data-dir '" + data.string() + "' " + args);
-  fs::remove_all(data);
-  return r;
+// The program with the fixture packs as its content root and a fresh data folder.
+ProgramRun runFieldtown(const std::string& args) {
+  return fttest::runFieldtown(args, std::string(FT_TEST_FIXTURES) + "/packs");
 }
 
 std::string script(const std::string& name) {
@@ -46,11 +22,11 @@ std::string script(const std::string& name) {
 }
 
 TEST(Cli, HelpAndVersion) {
-  Outcome help = runFieldtown("--help");
-  EXPECT_EQ(help.code, 0);
+  ProgramRun help = runFieldtown("--help");
+  EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.output.find("--headless"), std::string::npos) << help.output;
-  Outcome version = runFieldtown("--version");
-  EXPECT_EQ(version.code, 0);
+  ProgramRun version = runFieldtown("--version");
+  EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.output, std::string("fieldtown ") + FT_VERSION + "\n");
 }
 
@@ -59,8 +35,8 @@ TEST(Cli, BadCommandLinesAreRefused) {
        {"--frames -3", "--headless --windowed", "--pack ../ok --headless --frames 1",
         "--pack nowhere --headless --frames 1", "--headless --script /no/such/file.ft",
         "--pack ok --headless --frames 1 --scene 2", "--pack ok --headless --frames 1 --scene third"}) {
-    Outcome r = runFieldtown(args);
-    EXPECT_EQ(r.code, 2) << args << "\n" << r.output;
+    ProgramRun r = runFieldtown(args);
+    EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
   }
 }
 
@@ -75,8 +51,8 @@ class RefusedPack : public testing::TestWithParam<Refusal> {};
 TEST_P(RefusedPack, ExitsWithTheLineThatNamesTheFault) {
   const Refusal& c = GetParam();
   for (const char* mode : {"--headless --frames 5", "--validate"}) {
-    Outcome r = runFieldtown(std::string("--pack ") + c.pack + " " + mode);
-    EXPECT_EQ(r.code, 2) << mode << "\n" << r.output;
+    ProgramRun r = runFieldtown(std::string("--pack ") + c.pack + " " + mode);
+    EXPECT_EQ(r.exitCode, 2) << mode << "\n" << r.output;
     EXPECT_NE(r.output.find(c.line), std::string::npos) << mode << "\n" << r.output;
     EXPECT_EQ(r.output.find("terminate"), std::string::npos) << r.output;
   }
@@ -104,27 +80,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.pack); });
 
 TEST(Cli, AValidPackRunsFramesAndValidates) {
-  Outcome frames = runFieldtown("--pack ok --headless --frames 120");
-  EXPECT_EQ(frames.code, 0) << frames.output;
-  Outcome valid = runFieldtown("--pack ok --validate");
-  EXPECT_EQ(valid.code, 0) << valid.output;
+  ProgramRun frames = runFieldtown("--pack ok --headless --frames 120");
+  EXPECT_EQ(frames.exitCode, 0) << frames.output;
+  ProgramRun valid = runFieldtown("--pack ok --validate");
+  EXPECT_EQ(valid.exitCode, 0) << valid.output;
   EXPECT_NE(valid.output.find("pack 'ok' is valid (2 scenes)"), std::string::npos) << valid.output;
 }
 
 TEST(Cli, StartsInTheSceneAskedForByIndexOrName) {
   for (const char* scene : {"1", "second"}) {
-    Outcome r = runFieldtown(std::string("--pack ok --headless --scene ") + scene + " --script '" +
-                             script("second_scene.ft") + "'");
-    EXPECT_EQ(r.code, 0) << scene << "\n" << r.output;
+    ProgramRun r = runFieldtown(std::string("--pack ok --headless --scene ") + scene + " --script '" +
+                                script("second_scene.ft") + "'");
+    EXPECT_EQ(r.exitCode, 0) << scene << "\n" << r.output;
   }
 }
 
 TEST(Cli, ScriptsPassWithZeroAndFailNamingTheirLine) {
-  Outcome pass = runFieldtown("--pack ok --headless --script '" + script("example.ft") + "'");
-  EXPECT_EQ(pass.code, 0) << pass.output;
+  ProgramRun pass = runFieldtown("--pack ok --headless --script '" + script("example.ft") + "'");
+  EXPECT_EQ(pass.exitCode, 0) << pass.output;
 
-  Outcome fail = runFieldtown("--pack ok --headless --script '" + script("failing.ft") + "'");
-  EXPECT_EQ(fail.code, 1) << fail.output;
+  ProgramRun fail = runFieldtown("--pack ok --headless --script '" + script("failing.ft") + "'");
+  EXPECT_EQ(fail.exitCode, 1) << fail.output;
   EXPECT_NE(
       fail.output.find("failing.ft:3: expect text /Canvas/Title \"Menu\": expected \"Menu\", found \"Main\""),
       std::string::npos)
@@ -138,9 +114,8 @@ TEST(Cli, EveryShippedPackValidates) {
     if (!entry.is_directory()) continue;
     ++packs;
     std::string name = entry.path().filename().string();
-    Outcome r = runCommand(std::string("FT_CONTENT_DIR='") + FT_SOURCE_CONTENT_DIR + "' '" + FT_BINARY +
-                           "' --validate --pack " + name);
-    EXPECT_EQ(r.code, 0) << name << ": " << r.output;
+    ProgramRun r = fttest::runFieldtown("--validate --pack " + name, FT_SOURCE_CONTENT_DIR);
+    EXPECT_EQ(r.exitCode, 0) << name << ": " << r.output;
   }
   EXPECT_GT(packs, 0) << "no pack under " << FT_SOURCE_CONTENT_DIR;
 }

@@ -63,13 +63,8 @@ bool footsteps_agent::launch(glm::vec3 from) {
   return true;
 }
 
-void footsteps_agent::letsStart(ft::Transform* end) {
-  if (!startPos || !statics_::currentPlayer) {
-    ft::log::error("footsteps_agent on {}: a trail from the player needs startPos and a current player",
-                   gameObject().path());
-    return;
-  }
-  startPos->setPosition(statics_::currentPlayer->transform().position() + offsetPlayerPosition);
+// From startPos, already placed: pick the walker there, aim at `end` and lay a fresh trail.
+void footsteps_agent::beginTrail(ft::Transform* end) {
   assignAgent(startPos->position());
   hideAgent();
   if (end && endPos)
@@ -81,20 +76,22 @@ void footsteps_agent::letsStart(ft::Transform* end) {
   launch(startPos->position());
 }
 
+void footsteps_agent::letsStart(ft::Transform* end) {
+  if (!startPos || !statics_::currentPlayer) {
+    ft::log::error("footsteps_agent on {}: a trail from the player needs startPos and a current player",
+                   gameObject().path());
+    return;
+  }
+  startPos->setPosition(statics_::currentPlayer->transform().position() + offsetPlayerPosition);
+  beginTrail(end);
+}
+
 void footsteps_agent::letsStart123(ft::Transform* start, ft::Transform* end) {
   if (!start) return;
   if (!marker_) marker_ = &world().createObject("gggPOS");
   marker_->transform().setPosition(start->position());
   startPos = &marker_->transform();
-  assignAgent(startPos->position());
-  hideAgent();
-  if (end && endPos)
-    endPos->setPosition(end->position());
-  else if (end)
-    endPos = end;
-  index = 0;
-  clearFoots();
-  launch(startPos->position());
+  beginTrail(end);
 }
 
 void footsteps_agent::letsStart123() {

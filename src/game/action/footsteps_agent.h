@@ -48,6 +48,7 @@ class footsteps_agent : public ft::Component {
   void clearFoots();
   void hideAgent();
   bool launch(glm::vec3 from);
+  void beginTrail(ft::Transform* end);
   void placeFoot();
   ft::Sequence layFoots();
   ft::SequenceHandle trail_;

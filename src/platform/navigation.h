@@ -166,10 +166,10 @@ class NavMeshAgent final : public Component {
 
 // What the last build of a world's mesh did.
 struct NavMeshBuildInfo {
-  bool built = false;       // a mesh exists
-  bool fromCache = false;   // it came from the cache instead of a new build
+  bool built = false;          // a mesh exists
+  bool fromCache = false;      // it came from the cache instead of a new build
   bool fromDiskCache = false;  // ... from the cache's files (see NavMesh::setCacheFolder)
-  double milliseconds = 0;  // time spent (building or taking it from the cache)
+  double milliseconds = 0;     // time spent (building or taking it from the cache)
   int tiles = 0;
   int polygons = 0;
   int triangles = 0;  // of the source geometry

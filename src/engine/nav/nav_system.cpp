@@ -284,8 +284,7 @@ void NavigationSystem::rebuild() {
               fromCache  ? "taken from the cache"
               : fromDisk ? "loaded from the disk cache"
                          : "built",
-              info_.milliseconds, info_.tiles, info_.polygons,
-              triangles);
+              info_.milliseconds, info_.tiles, info_.polygons, triangles);
   else if (triangles)
     log::error(
         "navigation mesh of scene '{}': no walkable ground in {} triangles (is any NavMeshSurface "

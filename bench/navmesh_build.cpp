@@ -1,8 +1,12 @@
 // Navigation mesh builds of a farm-sized map: 400 m of ground with a road grid, a raised bridge with
 // ramps, houses, barns, fenced fields and parked machines. Each figure is the
-// whole scene load: a first build, and the same map taken from the cache (a level restart).
+// whole scene load: a first build, the same map taken from the cache (a level restart), and the
+// same map loaded from the cache's file (the next start of the game).
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -59,6 +63,7 @@ void report(benchmark::State& state) {
   state.counters["polygons"] = info.polygons;
   state.counters["triangles"] = info.triangles;
   state.counters["fromCache"] = info.fromCache;
+  state.counters["fromDisk"] = info.fromDiskCache;
 }
 
 }  // namespace
@@ -104,6 +109,40 @@ static void NavMeshFromCacheFarm(benchmark::State& state) {
   }
 }
 BENCHMARK(NavMeshFromCacheFarm)->Unit(benchmark::kMillisecond);
+
+// The same map in a new run: nothing in memory, the mesh file written by an earlier run.
+static void NavMeshFromDiskFarm(benchmark::State& state) {
+  ft::log::setQuiet(true);
+  const std::string scene = farmScene();
+  std::string folder = (std::filesystem::temp_directory_path() / "fieldtown-bench-XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  ft::NavMesh::setCacheFolder(folder);
+  {
+    ft::NavMesh::clearCache();
+    ft::World first;
+    ft::installNavigation(first);
+    first.loadSceneFromText(scene, "farm.json");
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    ft::NavMesh::clearCache();
+    auto w = std::make_unique<ft::World>();
+    ft::installNavigation(*w);
+    state.ResumeTiming();
+    w->loadSceneFromText(scene, "farm.json");
+    state.PauseTiming();
+    report(state);
+    w.reset();
+    state.ResumeTiming();
+  }
+  ft::NavMesh::setCacheFolder({});
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(NavMeshFromDiskFarm)->Unit(benchmark::kMillisecond);
 
 // A parked tractor (a NavMeshObstacle) moved on the farm map: only the tiles around it are built
 // again, inside one frame.

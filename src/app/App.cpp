@@ -148,6 +148,7 @@ int runGame(const Options& opt, const WindowRunner& window) {
 
   World world(pack);
   world.provide<Store>(std::shared_ptr<Store>(SqliteStore::open(storeFile)));
+  NavMesh::setCacheFolder(storeFile.parent_path() / "navmesh");  // built meshes, for the next run
   const std::string identifier = pack->settings.value("identifier", "org.fieldtown." + opt.pack);
   if (windowed) {
     world.provide<Device>(std::make_shared<DesktopDevice>(identifier, FT_VERSION,

@@ -31,6 +31,11 @@
 // held frame (down), then up the frame after. An axis is the value of the largest-magnitude source,
 // clamped to -1..1. Values set during a frame by scripts are sampled at the start of the next frame.
 // Any name is valid; a name nobody feeds reads as not held / 0.
+//
+// The mouse's scroll wheel is the axis "Mouse ScrollWheel" (kScrollWheelAxis): in a frame where the
+// wheel turned, kScrollWheelAxisPerNotch per notch (positive: turned away from the player, up;
+// clamped like every axis), else 0. The window queues the wheel with InputSystem::pushScroll, as
+// scripts do with `scroll N`.
 #pragma once
 
 #include <array>
@@ -159,6 +164,10 @@ std::string_view keyName(KeyCode key);
 
 constexpr int kMousePointer = -1;
 
+// The named axis the scroll wheel feeds, and what one notch in a frame reads as.
+constexpr std::string_view kScrollWheelAxis = "Mouse ScrollWheel";
+constexpr float kScrollWheelAxisPerNotch = 0.1f;
+
 enum class PointerPhase { Down, Move, Up, Cancel };
 
 struct PointerEvent {
@@ -198,9 +207,14 @@ class InputSystem final : public System {
   void pushKey(KeyCode key, bool down);
   void pushPointer(int pointerId, PointerPhase phase, glm::vec2 position);
   void pushPointer(const PointerEvent& e) { pushPointer(e.pointerId, e.phase, e.position); }
+  // The wheel turned by `notches` (y: positive away from the player, up; x: positive to the right).
+  // Fractions come from smooth-scrolling wheels and touchpads; a non-finite value is ignored.
+  void pushScroll(glm::vec2 notches);
   // Focus lost: queues the release of every held key and the cancel of every held pointer.
   void releaseAll();
-  std::size_t queuedEvents() const { return keyQueue_.size() + pointerQueue_.size(); }
+  std::size_t queuedEvents() const {
+    return keyQueue_.size() + pointerQueue_.size() + (queuedScroll_ != glm::vec2(0.0f) ? 1 : 0);
+  }
 
   // ---- state of the current frame
   bool key(KeyCode k) const { return flags(k) & kHeld; }
@@ -218,6 +232,8 @@ class InputSystem final : public System {
   bool anyPointerDown() const;
   bool anyPointerHeld() const;
   bool anyPointerUp() const;
+  // The notches the wheel turned since the last frame (0, 0 in a frame without wheel motion).
+  glm::vec2 scrollDelta() const { return scrollDelta_; }
   // The fingers touching now or lifted this frame, by finger id.
   std::vector<Touch> touches() const;
   std::optional<Touch> touch(int fingerId) const;
@@ -239,6 +255,7 @@ class InputSystem final : public System {
   std::map<int, PointerState> pointers_;
   std::optional<int> lastPointer_;
   glm::vec2 lastPosition_{0.0f};
+  glm::vec2 queuedScroll_{0.0f}, scrollDelta_{0.0f};
 };
 
 // Static accessors on World::current(). Without a world or an installed InputSystem they read as
@@ -263,6 +280,8 @@ struct Input {
   static int touchCount();
   static std::vector<Touch> touches();
   static std::optional<Touch> touch(int fingerId);
+  // The notches the scroll wheel turned this frame (see InputSystem::scrollDelta).
+  static glm::vec2 scrollDelta();
 
   // The current world's InputSystem, installed (with the controls) when missing.
   static InputSystem& system();

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
@@ -165,9 +166,10 @@ class NavMeshAgent final : public Component {
 
 // What the last build of a world's mesh did.
 struct NavMeshBuildInfo {
-  bool built = false;       // a mesh exists
-  bool fromCache = false;   // it came from the cache instead of a new build
-  double milliseconds = 0;  // time spent (building or taking it from the cache)
+  bool built = false;          // a mesh exists
+  bool fromCache = false;      // it came from the cache instead of a new build
+  bool fromDiskCache = false;  // ... from the cache's files (see NavMesh::setCacheFolder)
+  double milliseconds = 0;     // time spent (building or taking it from the cache)
   int tiles = 0;
   int polygons = 0;
   int triangles = 0;  // of the source geometry
@@ -198,9 +200,14 @@ struct NavMesh {
   static NavMeshSettings settings();
   // Changes the build settings of the current world (the mesh is rebuilt in the next frame).
   static void setSettings(const NavMeshSettings& s);
-  // Forgets every cached mesh (of every world of the process).
+  // Forgets every cached mesh (of every world of the process) held in memory; files stay.
   static void clearCache();
   static std::size_t cacheSize();
+  // Keeps built meshes in files in `folder` too (empty: in memory only, the default), one per
+  // geometry and build settings, so that a later run loads a mesh instead of building it. The game
+  // uses the pack's data folder (`<data folder>/navmesh`), so a fresh data folder builds afresh.
+  static void setCacheFolder(const std::filesystem::path& folder);
+  static std::filesystem::path cacheFolder();
 };
 
 // Installs the navigation system into a world (idempotent). Surfaces and agents install it on

@@ -18,6 +18,7 @@ void Probe::update() {
   if (Controls::getButtonDown("Jump")) ++jumps;
   jumpHeld = Controls::getButton("Jump");
   steer = Controls::getAxis("Horizontal");
+  wheel = Controls::getAxis(kScrollWheelAxis);
 }
 
 void Probe::shout() {
@@ -67,6 +68,7 @@ FT_COMPONENT(Probe) {
   t.runtimeField("jumps", &Probe::jumps);
   t.runtimeField("jumpHeld", &Probe::jumpHeld);
   t.runtimeField("steer", &Probe::steer);
+  t.runtimeField("wheel", &Probe::wheel);
   t.property<int>(
       "doubled", [](const Probe& p) { return p.count * 2; }, nullptr);
   t.staticField("instances", &Probe::instances);

@@ -36,6 +36,7 @@ class Probe : public Component {
   int jumps = 0;
   bool jumpHeld = false;
   float steer = 0;
+  float wheel = 0;  // the scroll wheel axis
   static int instances;
 
   void awake() override { ++instances; }

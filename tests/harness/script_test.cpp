@@ -53,6 +53,17 @@ const Case kCases[] = {
     {"keyAlias", "key esc down\nframes 1\nkey esc up\nframes 1\nexpect field /Probe@Probe backPresses 1",
      nullptr},
     {"keyUnknown", "key Hyper tap", "unknown key 'Hyper'"},
+    // the scroll wheel: one frame of axis per turn, turns before a frame add up
+    {"scroll",
+     "scroll 2\nframes 1\nexpect field /Probe@Probe wheel 0.2\nframes 1\nexpect field /Probe@Probe wheel 0",
+     nullptr},
+    {"scrollAddsUp", "scroll 1\nscroll -3.5\nscroll 1 4\nframes 1\nexpect field /Probe@Probe wheel -0.15",
+     nullptr},
+    {"scrollClamped", "scroll 40\nframes 1\nexpect field /Probe@Probe wheel 1", nullptr},
+    {"scrollBad", "scroll up", "bad number of notches 'up'"},
+    {"scrollMissing", "scroll", "missing the notches"},
+    {"axisQuotedName", "axis \"Mouse ScrollWheel\" 0.5\nframes 1\nexpect field /Probe@Probe wheel 0.5",
+     nullptr},
     // calls by name
     {"callNoArg", "call /Probe@Probe bump\nexpect field /Probe@Probe count 1", nullptr},
     {"callFindsMethod", "call /Probe add 5\nexpect field /Probe@Probe count 5", nullptr},
@@ -161,7 +172,9 @@ const Case kCases[] = {
      "expected clip \"horn\" playing, found none"},
     // bad lines
     {"unknownCommand", "jump 3", "unknown command 'jump'"},
-    {"unknownExpectation", "expect banana 1", "unknown expectation 'banana'"},
+    {"unknownExpectation", "expect banana 1",
+     "unknown expectation 'banana' (text, active, field, static, pref, nopref, scene, log, nolog, event, "
+     "noevent, timescale, quit, url, sound"},
     {"unclosedQuote", "expect text /Canvas/Title \"Main", "a quoted text is not closed"},
     {"badTargetForm", "expect field Probe count 0", "a target is /path, @Type or /path@Type, got 'Probe'"},
 };

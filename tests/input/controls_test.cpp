@@ -1,4 +1,6 @@
 // Virtual buttons and axes: keyboard mappings, scripts, the gamepad and the on-screen controls.
+#include <cmath>
+
 #include "../ui/ui_fixture.h"
 
 namespace fttest {
@@ -279,6 +281,26 @@ TEST_F(OnScreen, ControlsBuiltFromASceneFile) {
   EXPECT_EQ(world->findByPath("/Canvas/Fly")->getComponent<ft::Image>()->tint(), glm::vec4(1, 0, 0, 1));
   EXPECT_FLOAT_EQ(Controls::getAxis("Steer"), 0.5f);
   EXPECT_EQ(stick->handle->anchoredPosition, glm::vec2(40, 0));
+}
+
+TEST_F(ControlsTest, TheScrollWheelIsAnAxisForTheFrameItTurnedIn) {
+  // Turns queued before a frame add up; the axis reads them for that frame only, beside a value a
+  // script holds (the larger magnitude wins).
+  Controls::setAxis(ft::kScrollWheelAxis, 0.05f);
+  input->pushScroll({0.0f, 2.0f});
+  input->pushScroll({1.0f, 1.0f});
+  input->pushScroll({0.0f, std::nanf("")});  // ignored
+  EXPECT_EQ(input->queuedEvents(), 1u);
+  frame();
+  EXPECT_FLOAT_EQ(Controls::getAxis(ft::kScrollWheelAxis), 0.3f);
+  EXPECT_EQ(input->scrollDelta(), glm::vec2(1.0f, 3.0f));
+  EXPECT_EQ(input->queuedEvents(), 0u);
+  frame();
+  EXPECT_FLOAT_EQ(Controls::getAxis(ft::kScrollWheelAxis), 0.05f);
+  EXPECT_EQ(input->scrollDelta(), glm::vec2(0.0f));
+  input->pushScroll({0.0f, -25.0f});
+  frame();
+  EXPECT_EQ(Controls::getAxis(ft::kScrollWheelAxis), -1.0f) << "clamped like every axis";
 }
 
 }  // namespace

@@ -159,5 +159,31 @@ TEST_F(SdlEvents, GameControllerFeedsNamedButtonsAndAxes) {
   EXPECT_TRUE(ft::Input::backPressed()) << "Start is the back key";
 }
 
+TEST_F(SdlEvents, TheMouseWheelFeedsTheScrollWheelAxisForOneFrame) {
+  load(1);
+  auto wheel = [](float y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.which = which;
+    e.wheel.y = int(y);
+    e.wheel.preciseY = y;
+    e.wheel.direction = direction;
+    return e;
+  };
+  send(wheel(2));
+  send(wheel(0.5f));  // a smooth wheel's fraction
+  frame();
+  EXPECT_FLOAT_EQ(ft::Controls::getAxis(ft::kScrollWheelAxis), 0.25f);
+  EXPECT_FLOAT_EQ(ft::Input::scrollDelta().y, 2.5f);
+  frame();
+  EXPECT_EQ(ft::Controls::getAxis(ft::kScrollWheelAxis), 0.0f) << "one frame per turn";
+  send(wheel(1, SDL_MOUSEWHEEL_FLIPPED));  // "natural" scrolling reports the other way round
+  frame();
+  EXPECT_FLOAT_EQ(ft::Controls::getAxis(ft::kScrollWheelAxis), -0.1f);
+  send(wheel(3, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID));  // a touch screen's copy is not a wheel
+  frame();
+  EXPECT_EQ(ft::Controls::getAxis(ft::kScrollWheelAxis), 0.0f);
+}
+
 }  // namespace
 }  // namespace fttest

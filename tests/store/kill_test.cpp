@@ -63,7 +63,8 @@ std::optional<std::string> firstError() {
   return std::nullopt;
 }
 
-// The writer loop; reports "R" once the store is open, then each committed number, or "E <why>".
+// The writer loop; reports "R <first>" once the store is open (with the first number it will
+// write, read from the store), then each committed number, or "E <why>".
 int runWriter(const char* file, int fd, SqliteStore::Sync sync) {
   log::clearCapture();
   auto store = SqliteStore::open(file, sync);
@@ -71,8 +72,9 @@ int runWriter(const char* file, int fd, SqliteStore::Sync sync) {
     writeAll(fd, "E " + error.value_or("the store is not persistent") + "\n");
     return 2;
   }
-  if (!writeAll(fd, "R\n")) return 4;
-  for (int32_t n = store->getInt("next", 0);; ++n) {
+  const int32_t first = store->getInt("next", 0);
+  if (!writeAll(fd, "R " + std::to_string(first) + "\n")) return 4;
+  for (int32_t n = first;; ++n) {
     store->setInt("k" + std::to_string(n), valueOf(n));
     store->setInt("next", n + 1);
     if (auto error = firstError()) {
@@ -100,6 +102,7 @@ class WriterMode : public testing::Environment {
 
 struct ChildRun {
   bool ready = false;
+  int32_t first = -1;  // the first number the writer was going to write (from "R")
   std::vector<int32_t> acknowledged;
   std::string error;  // an "E" line, or why the run went wrong
   bool killed = false;
@@ -160,8 +163,9 @@ ChildRun runAndKill(const fs::path& file, SqliteStore::Sync sync, std::chrono::m
     while ((end = pending.find('\n')) != std::string::npos) {
       std::string line = pending.substr(0, end);
       pending.erase(0, end + 1);
-      if (line == "R") {
+      if (line.starts_with("R ")) {
         run.ready = true;
+        run.first = std::stoi(line.substr(2));
         if (!deadline) deadline = Clock::now() + life;
       } else if (line.starts_with("E ")) {
         run.error = line.substr(2);
@@ -245,10 +249,24 @@ TEST_P(StoreKill, EveryAcknowledgedWriteSurvivesAKill) {
   test::TempDir dir;
   const fs::path file = dir / "store.sqlite";
   std::set<int32_t> acknowledged;
+  // The highest number any writer may have started to write: the one after its last acknowledged
+  // write, or its first when it acknowledged none. A writer can be killed after a write committed
+  // and before it said so, and the next writer goes on from what is stored, so several writes in a
+  // row may be stored unacknowledged; none may be lost.
+  int32_t lastAttempted = -1;
   int childrenThatWrote = 0;
   for (int i = 0; i < kKills; ++i) {
     const ChildRun run = runAndKill(file, sync, std::chrono::microseconds(lifeUs(rng)), fromReady(rng));
     ASSERT_TRUE(run.killed && run.error.empty()) << "writer " << i << ": " << run.error;
+    if (run.ready) {
+      // A writer that opened the store saw every write acknowledged before it, and nothing that
+      // no writer tried.
+      const int32_t lastAcknowledged = acknowledged.empty() ? -1 : *acknowledged.rbegin();
+      ASSERT_GT(run.first, lastAcknowledged) << "writer " << i << " starts at " << run.first;
+      ASSERT_LE(run.first, lastAttempted + 1) << "writer " << i << " starts at " << run.first;
+      lastAttempted =
+          std::max(lastAttempted, run.acknowledged.empty() ? run.first : run.acknowledged.back() + 1);
+    }
     acknowledged.insert(run.acknowledged.begin(), run.acknowledged.end());
     childrenThatWrote += run.acknowledged.empty() ? 0 : 1;
   }
@@ -262,13 +280,18 @@ TEST_P(StoreKill, EveryAcknowledgedWriteSurvivesAKill) {
   EXPECT_TRUE(store->persistent());
   EXPECT_EQ(test::errorLines(), std::vector<std::string>{});
   const int32_t last = *acknowledged.rbegin();
+  // The stored count covers the last acknowledged write and no more than was attempted.
+  const int32_t next = store->getInt("next", -1);
+  EXPECT_GT(next, last) << "next " << next << ", last acknowledged " << last;
+  EXPECT_LE(next, lastAttempted + 1) << "next " << next << ", last attempted " << lastAttempted;
+  // Every write it counts (so every acknowledged one) was committed, and none beyond the one in
+  // flight at the last kill.
   int missing = 0;
-  for (int32_t n = 0; n <= last; ++n) {  // every number up to the last acknowledged one was committed
+  for (int32_t n = 0; n < next; ++n) {
     if (store->getInt("k" + std::to_string(n), valueOf(n) + 1) != valueOf(n)) ++missing;
   }
-  EXPECT_EQ(missing, 0) << "of " << last + 1 << " writes, " << acknowledged.size() << " acknowledged";
-  const int32_t next = store->getInt("next", -1);
-  EXPECT_TRUE(next == last + 1 || next == last + 2) << "next " << next << ", last acknowledged " << last;
+  EXPECT_EQ(missing, 0) << "of " << next << " writes, " << acknowledged.size() << " acknowledged";
+  EXPECT_FALSE(store->hasKey("k" + std::to_string(next + 1))) << "next " << next;
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
   }

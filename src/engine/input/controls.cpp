@@ -148,6 +148,8 @@ void ControlsSystem::beginFrame(World& w) {
     for (auto& [name, keys] : map_.buttons) feedButton(name, anyHeld(keys));
     for (auto& [name, a] : map_.axes)
       feedAxis(name, (anyHeld(a.positive) ? 1.0f : 0.0f) - (anyHeld(a.negative) ? 1.0f : 0.0f));
+    // The mouse's scroll wheel, for this frame only.
+    feedAxis(kScrollWheelAxis, in->scrollDelta().y * kScrollWheelAxisPerNotch);
   }
   // (c), (d) the gamepad and scripts.
   for (auto* latched : {&gamepadButtons_, &scriptButtons_})

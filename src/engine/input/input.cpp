@@ -1,6 +1,8 @@
 // Keys and pointers: the InputSystem and the Input accessors.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <utility>
 
 #include "platform/input.h"
 
@@ -80,6 +82,11 @@ void InputSystem::pushPointer(int pointerId, PointerPhase phase, glm::vec2 posit
   pointerQueue_.push_back({pointerId, phase, position});
 }
 
+void InputSystem::pushScroll(glm::vec2 notches) {
+  if (!std::isfinite(notches.x) || !std::isfinite(notches.y)) return;
+  queuedScroll_ += notches;
+}
+
 void InputSystem::releaseAll() {
   // What will be held once the queue is applied.
   std::array<bool, std::size_t(KeyCode::Count)> keys{};
@@ -107,6 +114,7 @@ void InputSystem::beginFrame(World&) {
     if (!e.down && (k & kHeld)) k = uint8_t((k & ~kHeld) | kUp);
   }
   keyQueue_.clear();
+  scrollDelta_ = std::exchange(queuedScroll_, glm::vec2(0.0f));
 
   // Fingers lifted last frame are gone; the mouse stays.
   std::erase_if(pointers_, [](auto& e) { return e.first != kMousePointer && !e.second.held; });
@@ -254,6 +262,10 @@ std::vector<Touch> Input::touches() {
 std::optional<Touch> Input::touch(int fingerId) {
   auto* in = currentInput();
   return in ? in->touch(fingerId) : std::nullopt;
+}
+glm::vec2 Input::scrollDelta() {
+  auto* in = currentInput();
+  return in ? in->scrollDelta() : glm::vec2(0);
 }
 InputSystem& Input::system() {
   return installInput(World::current());

@@ -1,5 +1,6 @@
 // The navigation system: the mesh of a world, the crowd of its agents and path queries.
 #include "engine/nav/nav_system.h"
+#include "engine/nav/nav_cache.h"
 
 #include <algorithm>
 #include <chrono>
@@ -234,8 +235,9 @@ void NavigationSystem::rebuild() {
       return;
     }
   }
+  bool fromDisk = false;
   if (!data && triangles) {
-    data = buildNavMeshData(g, settings_);
+    data = loadOrBuildNavMesh(g, settings_, &fromDisk);
     if (data) storeNavMesh(hash, data);
   }
 
@@ -248,7 +250,8 @@ void NavigationSystem::rebuild() {
   info_ = {};
   info_.geometryHash = hash;
   info_.triangles = triangles;
-  info_.fromCache = fromCache;
+  info_.fromCache = fromCache || fromDisk;
+  info_.fromDiskCache = fromDisk;
   if (data) {
     mesh_.reset(dtAllocNavMesh());
     if (!mesh_ || dtStatusFailed(mesh_->init(&data->params))) {
@@ -278,8 +281,10 @@ void NavigationSystem::rebuild() {
   const std::string scene = world_->activeSceneName();
   if (mesh_)
     log::info("navigation mesh of scene '{}' {} in {:.1f} ms: {} tiles, {} polygons from {} triangles", scene,
-              fromCache ? "taken from the cache" : "built", info_.milliseconds, info_.tiles, info_.polygons,
-              triangles);
+              fromCache  ? "taken from the cache"
+              : fromDisk ? "loaded from the disk cache"
+                         : "built",
+              info_.milliseconds, info_.tiles, info_.polygons, triangles);
   else if (triangles)
     log::error(
         "navigation mesh of scene '{}': no walkable ground in {} triangles (is any NavMeshSurface "

@@ -160,6 +160,14 @@ bool SdlInput::handle(const SDL_Event& e, World& w, glm::vec2 ppp, glm::ivec2 dr
       in.pushPointer(kMousePointer, PointerPhase::Move,
                      glm::vec2(float(e.motion.x), float(e.motion.y)) * ppp);
       return true;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+      // Smooth wheels and touchpads report fractions of a notch; "natural" scrolling reports flipped.
+      glm::vec2 notches(e.wheel.preciseX, e.wheel.preciseY);
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      in.pushScroll(notches);
+      return true;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

@@ -1,5 +1,6 @@
 // Feeds SDL's keyboard, mouse, touch and game controller events into a world's input systems:
-// keys into the InputSystem (the phone's back button is Escape), the mouse as pointer kMousePointer,
+// keys into the InputSystem (the phone's back button is Escape), the mouse as pointer kMousePointer
+// and its wheel as scroll notches (the axis "Mouse ScrollWheel"),
 // fingers as pointers 0, 1, 2, ... (the lowest free id while touching), and game controllers into
 // the ControlsSystem's named buttons and axes:
 //   left stick, d-pad      Horizontal, Vertical (up is +)

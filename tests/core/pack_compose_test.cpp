@@ -116,6 +116,20 @@ TEST(PackBase, ASceneCopiesPrefabsOfItsBasesWithOverrides) {
   ASSERT_NE(extra.transform().find("Box/Ok"), nullptr);
   EXPECT_TRUE(extra.transform().find("Box/Ok")->gameObject().getComponent<Button>()->click());
   EXPECT_EQ(controller.hits, 2);
+
+  // Where the active scene lacks the object, the copy is refused and nothing of it is left.
+  World empty(pack);
+  try {
+    empty.instantiate(*pack->prefab("ui/Panel"));
+    ADD_FAILURE() << "was accepted";
+  } catch (const LoadError& e) {
+    EXPECT_NE(
+        std::string(e.what()).find("unresolved reference '/Controller@Recorder': no object at this path in "
+                                   "the prefab (root 'Panel') or in the active scene"),
+        std::string::npos)
+        << e.what();
+  }
+  EXPECT_TRUE(empty.activeScene().roots.empty());
 }
 
 TEST(PackBase, BrokenBasesAndOverridesAreRefusedNamingWhere) {

@@ -114,6 +114,14 @@ void requireFirstScene(const Pack& pack) {
                   "the pack lists no scenes (build index 0 starts the game)");
 }
 
+// A pack whose project.json has no scene list at all is a base that other packs build on: it is
+// checked (its prefabs in its own settings) but never started. An empty list is a mistake.
+bool isBasePack(const Pack& pack) {
+  if (!pack.settings.scenes.empty()) return false;
+  ParsedJson src = parseJsonFile(pack.settings.root / "project.json");
+  return !src.value.contains("scenes");
+}
+
 int runGame(const Options& opt, const WindowRunner& window) {
   if (!isPlainName(opt.pack))
     throw Refused{"--pack '" + opt.pack + "' is not a plain pack name (letters, digits, '-' and '_')"};
@@ -127,6 +135,12 @@ int runGame(const Options& opt, const WindowRunner& window) {
   fs::path dir = contentRoot() / opt.pack;
   std::shared_ptr<Pack> pack = Pack::load(dir);
   Pack::validate(pack);
+  if (opt.validate && isBasePack(*pack)) {
+    auto prefabs = pack->assets.find(Prefab::assetKind);
+    std::cout << "pack '" << opt.pack << "' is valid (a base pack, "
+              << (prefabs == pack->assets.end() ? 0 : prefabs->second.size()) << " prefabs)" << std::endl;
+    return 0;
+  }
   requireFirstScene(*pack);
   const int firstScene = startScene(pack->settings, opt.scene);
   if (opt.validate) {

@@ -1,10 +1,13 @@
 // A game pack: its project settings, its assets (sprites, clips, mixers, prefabs, ...) and its scenes.
 //
 // Files of a pack (content/<pack>/):
-//   project.json   tags, layers, the layer collision matrix, the scene list, free settings
+//   project.json   its base pack, tags, layers, the layer collision matrix, the scene list, settings
 //   assets.json    assets by kind and name (optional); kinds are registered by the engine parts
-//   prefabs/*.json one object tree each, named by the file's stem
+//   prefabs/**.json one object tree each, named by its path under prefabs/ without ".json"
 //   scenes/*.json  the scenes of the scene list
+// A pack built on a base ("base": "common", a pack folder beside it) starts from the base's tags,
+// layers, collision matrix, settings and assets; its own add to them and hide the base's assets of
+// the same kind and name. Bases may have bases; a base that is missing or leads back is refused.
 // A malformed file is refused with a LoadError whose message names the file, the line, the object
 // path and the field.
 #pragma once
@@ -65,6 +68,7 @@ void registerAssetKind(std::string kind, AssetLoader loader);
 
 struct Pack {
   ProjectSettings settings;
+  std::vector<std::string> bases;  // the base pack, its base, ... (nearest first)
   std::map<std::string, std::map<std::string, std::shared_ptr<const void>, std::less<>>, std::less<>> assets;
 
   const void* findAsset(std::string_view kind, std::string_view name) const;

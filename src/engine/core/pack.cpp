@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <vector>
 
 #include "engine/core/scene_build.h"
 #include "engine/core/world_impl.h"
@@ -89,16 +92,60 @@ int layerIndex(const ProjectSettings& s, const json& v, const ParsedJson& src, c
   return i;
 }
 
-void readProject(Pack& pack, const std::filesystem::path& dir) {
+std::shared_ptr<Pack> loadPack(const std::filesystem::path& dir, std::vector<std::string>& loading);
+
+bool isPlainPackName(const std::string& n) {
+  if (n.empty()) return false;
+  for (char c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+  return true;
+}
+
+// A derived pack starts from everything of its base: tags, named layers, the collision matrix,
+// free settings and assets (prefabs included). Its own project.json and files then add to them.
+void inherit(Pack& pack, const Pack& base) {
+  ProjectSettings& s = pack.settings;
+  s.tags = base.settings.tags;
+  s.layers = base.settings.layers;
+  s.collides = base.settings.collides;
+  s.values = base.settings.values;
+  pack.assets = base.assets;
+  pack.bases.push_back(base.settings.pack);
+  pack.bases.insert(pack.bases.end(), base.bases.begin(), base.bases.end());
+}
+
+void readBase(Pack& pack, const std::filesystem::path& dir, const ParsedJson& src,
+              std::vector<std::string>& loading) {
+  auto b = src.value.find("base");
+  if (b == src.value.end()) return;
+  if (!b->is_string() || !isPlainPackName(b->get<std::string>()))
+    fail(src, "/base", "base", "a base is the folder name of a pack beside this one, e.g. \"common\"");
+  std::string name = b->get<std::string>();
+  auto baseDir = dir.parent_path() / name;
+  if (std::find(loading.begin(), loading.end(), name) != loading.end()) {
+    std::string chain;
+    for (auto& l : loading) chain += l + " -> ";
+    fail(src, "/base", "base", "the bases go round in a circle: " + chain + name);
+  }
+  if (!std::filesystem::is_regular_file(baseDir / "project.json"))
+    fail(src, "/base", "base", "unknown base pack '" + name + "': no " + (baseDir / "project.json").string());
+  inherit(pack, *loadPack(baseDir, loading));
+}
+
+void readProject(Pack& pack, const std::filesystem::path& dir, std::vector<std::string>& loading) {
   ProjectSettings& s = pack.settings;
   ParsedJson src = parseJsonFile(dir / "project.json");
   const json& j = src.value;
   if (!j.is_object()) fail(src, "", "", "project.json holds an object");
+  readBase(pack, dir, src, loading);
+  const std::array<std::string, 32> inheritedLayers = s.layers;
   s.root = dir;
   s.pack = dir.filename().string();
   for (auto& [key, v] : j.items()) {
     std::string ptr = "/" + key;
-    if (key == "name") {
+    if (key == "base") {
+      // Read first, above.
+    } else if (key == "name") {
       if (!v.is_string()) fail(src, ptr, key, "expected a text");
       s.pack = v.get<std::string>();
     } else if (key == "tags") {
@@ -120,6 +167,22 @@ void readProject(Pack& pack, const std::filesystem::path& dir) {
         }
         if (i < 0 || i > 31) fail(src, ptr + "/" + idx, key, "a layer number is 0 to 31, got '" + idx + "'");
         if (!name.is_string()) fail(src, ptr + "/" + idx, key, "a layer name is a text");
+        // A base's named layer keeps its number and name: its prefabs are built by either.
+        if (!pack.bases.empty()) {
+          static const ProjectSettings defaults;
+          auto baseNamed = [&](int n) {
+            return !inheritedLayers[n].empty() && inheritedLayers[n] != defaults.layers[n];
+          };
+          if (baseNamed(i) && inheritedLayers[i] != name.get<std::string>())
+            fail(src, ptr + "/" + idx, key,
+                 "layer " + idx + " is '" + inheritedLayers[i] + "' in the base pack '" + pack.bases.front() +
+                     "'");
+          for (int n = 0; n < 32; ++n)
+            if (n != i && baseNamed(n) && inheritedLayers[n] == name.get<std::string>())
+              fail(src, ptr + "/" + idx, key,
+                   "layer '" + inheritedLayers[n] + "' is number " + std::to_string(n) +
+                       " in the base pack '" + pack.bases.front() + "'");
+        }
         s.layers[i] = name.get<std::string>();
       }
     } else if (key == "collisionIgnore") {
@@ -148,7 +211,8 @@ void readProject(Pack& pack, const std::filesystem::path& dir) {
       }
     } else if (key == "settings") {
       if (!v.is_object()) fail(src, ptr, key, "expected an object of settings");
-      s.values = v;
+      for (auto& [name, value] : v.items())
+        s.values[name] = value;  // a base's setting of that name is replaced
     } else {
       fail(src, ptr, key, "unknown key of project.json");
     }
@@ -190,12 +254,13 @@ void readPrefabs(Pack& pack, const std::filesystem::path& dir) {
   auto folder = dir / "prefabs";
   if (!std::filesystem::is_directory(folder)) return;
   std::vector<std::filesystem::path> files;
-  for (auto& e : std::filesystem::directory_iterator(folder))
-    if (e.path().extension() == ".json") files.push_back(e.path());
+  for (auto& e : std::filesystem::recursive_directory_iterator(folder))
+    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   for (auto& f : files) {
     auto p = std::make_shared<Prefab>();
-    p->name = f.stem().string();
+    // prefabs/levels/Level01.json is the prefab "levels/Level01".
+    p->name = f.lexically_relative(folder).replace_extension().generic_string();
     p->source = parseJsonFile(f);
     if (!p->source.value.is_object())
       throw LoadError(f.string(), 1, "", "", "a prefab file holds one object {\"name\": ...}");
@@ -205,13 +270,23 @@ void readPrefabs(Pack& pack, const std::filesystem::path& dir) {
 
 }  // namespace
 
-std::shared_ptr<Pack> Pack::load(const std::filesystem::path& dir) {
+namespace {
+std::shared_ptr<Pack> loadPack(const std::filesystem::path& dir, std::vector<std::string>& loading) {
   if (!std::filesystem::is_directory(dir)) throw LoadError(dir.string(), 0, "", "", "no such pack folder");
   auto pack = std::make_shared<Pack>();
-  readProject(*pack, dir);
+  loading.push_back(dir.filename().string());
+  readProject(*pack, dir, loading);
   readAssets(*pack, dir);
   readPrefabs(*pack, dir);
+  loading.pop_back();
   return pack;
+}
+}  // namespace
+
+std::shared_ptr<Pack> Pack::load(const std::filesystem::path& dir) {
+  std::vector<std::string> loading;
+  // "content/farm/" names the folder "farm" too.
+  return loadPack(dir.filename().empty() ? dir.parent_path() : dir, loading);
 }
 
 void Pack::validate(const std::shared_ptr<const Pack>& pack) {
@@ -223,7 +298,8 @@ void Pack::validate(const std::shared_ptr<const Pack>& pack) {
     ~Loading() { wi.loading = false; }
   } loading(scratch.internals());
   if (auto prefabs = pack->assets.find(Prefab::assetKind); prefabs != pack->assets.end())
-    for (auto& [name, a] : prefabs->second) (void)buildPrefab(scratch, *static_cast<const Prefab*>(a.get()));
+    for (auto& [name, a] : prefabs->second)
+      (void)buildPrefab(scratch, *static_cast<const Prefab*>(a.get()), OutsideRefs::LeftUnchecked);
   for (auto& entry : pack->settings.scenes) {
     ParsedJson src = parseJsonFile(pack->settings.root / entry.file);
     Scene s;

@@ -4,11 +4,15 @@
 //   {"name": "Play", "tag": "Untagged", "layer": "UI" | 5, "active": true,
 //    "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
 //    "prefab": "Coin",                         (optional: start from a copy of that prefab)
+//    "overrides": {"Child/Grandchild@Type": {FIELD: VALUE}, "Child": {"active": false}},
+//                                              (prefab copies only: fields of the copy's children)
 //    "components": [{"type": "Button", "enabled": true, FIELD: VALUE, ...}],
 //    "children": [OBJECT...]}
 // References: "/Root/Child" (from the scene root, or from the prefab's root in a prefab file),
-// "/Root/Child@Type" for a component. Inside copies the engine also uses "./#i/#j" (child indexes
-// from the copy's root), "@#k" (the k-th component) and "$ext:N" (an object outside the copy).
+// "/Root/Child@Type" for a component. In a prefab file a path whose first name is not the prefab's
+// root names an object of the scene the copy is built into (resolved once that scene is built; a
+// copy made while the game runs looks in the active scene). Inside copies the engine also uses "./#i/#j"
+// (child indexes from the copy's root), "@#k" (the k-th component) and "$ext:N" (an object outside the copy).
 #include "engine/core/scene_build.h"
 
 #include <charconv>
@@ -34,13 +38,21 @@ struct PendingRef {
   std::function<void(Component*)> assignComponent;
   Location where;
   const ParsedJson* src = nullptr;
-  GameObject* localRoot = nullptr;  // for "./" paths and prefab-relative paths
+  GameObject* localRoot = nullptr;  // for "./" paths and prefab-relative paths (null: the context's)
   bool prefabRelative = false;
+  std::string via;  // where the prefab copy that made this reference sits, for error lines
 };
 
 class BuildContext : public DecodeContext {
  public:
   BuildContext(World& w, Scene* scene) : w_(w), scene_(scene) {}
+
+  // A prefab copy built inside another build hands its references to objects outside the prefab
+  // to that build (`outer`); without one they are looked up in `outsideScene`, or, with neither,
+  // left unchecked (a prefab checked on its own).
+  BuildContext* outer = nullptr;
+  std::string outerNote;
+  const Scene* outsideScene = nullptr;
 
   void deferObject(const std::string& path, std::function<void(GameObject*)> assign) override {
     PendingRef r;
@@ -78,6 +90,14 @@ class BuildContext : public DecodeContext {
     }
   }
 
+  // Takes over a reference of an inner prefab copy that points outside that prefab.
+  void adopt(PendingRef r, const std::string& note) {
+    r.localRoot = nullptr;
+    r.prefabRelative = prefabRelative;
+    r.via = note;
+    pending_.push_back(std::move(r));
+  }
+
   Location where;
   const ParsedJson* src = nullptr;
   GameObject* localRoot = nullptr;
@@ -93,7 +113,8 @@ class BuildContext : public DecodeContext {
     r.prefabRelative = prefabRelative;
   }
 
-  GameObject* findObject(const PendingRef& r, std::string_view path, std::string& why) {
+  GameObject* findObject(const PendingRef& r, std::string_view path, std::string& why, bool& outside) {
+    GameObject* localRootOfRef = r.localRoot ? r.localRoot : localRoot;
     if (path.rfind("$ext:", 0) == 0) {
       std::size_t n = 0;
       std::from_chars(path.data() + 5, path.data() + path.size(), n);
@@ -102,7 +123,7 @@ class BuildContext : public DecodeContext {
       return nullptr;
     }
     if (path == "." || path.rfind("./", 0) == 0) {
-      GameObject* o = r.localRoot;
+      GameObject* o = localRootOfRef;
       std::string_view rest = path.size() > 2 ? path.substr(2) : std::string_view{};
       while (o && !rest.empty()) {
         auto slash = rest.find('/');
@@ -124,33 +145,39 @@ class BuildContext : public DecodeContext {
       why = "a path starts with '/'";
       return nullptr;
     }
-    if (r.prefabRelative) {
-      // "/Root/Child": the first part names the prefab's own root.
-      std::string_view p = path.substr(1);
-      auto slash = p.find('/');
-      std::string_view first = p.substr(0, slash);
-      if (!r.localRoot || first != r.localRoot->name()) {
-        why = "a path in a prefab starts with the prefab's root '" +
-              (r.localRoot ? r.localRoot->name() : "") + "'";
-        return nullptr;
-      }
-      if (slash == std::string_view::npos) return r.localRoot;
-      Transform* t = r.localRoot->transform().find(p.substr(slash + 1));
-      if (!t) why = "no such object in the prefab";
-      return t ? &t->gameObject() : nullptr;
-    }
-    // A scene path: references stay inside their own scene (kept objects are reached in code).
     std::string_view p = path.substr(1);
     auto slash = p.find('/');
     std::string_view first = p.substr(0, slash);
     std::string_view rest = slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
-    if (scene_)
-      for (auto& root : scene_->roots) {
-        if (root->name() != first) continue;
-        if (rest.empty()) return root.get();
-        if (Transform* t = root->transform().find(rest)) return &t->gameObject();
+    if (r.prefabRelative) {
+      // "/Root/Child": the first part names the prefab's own root; any other first part names an
+      // object of the scene the copy goes into.
+      if (localRootOfRef && first == localRootOfRef->name()) {
+        if (rest.empty()) return localRootOfRef;
+        Transform* t = localRootOfRef->transform().find(rest);
+        if (!t) why = "no such object in the prefab";
+        return t ? &t->gameObject() : nullptr;
       }
+      outside = true;
+      if (outer || !outsideScene) return nullptr;
+      if (GameObject* o = inScene(*outsideScene, first, rest)) return o;
+      why = "no object at this path in the prefab (root '" +
+            (localRootOfRef ? localRootOfRef->name() : std::string()) + "') or in the active scene";
+      return nullptr;
+    }
+    // A scene path: references stay inside their own scene (kept objects are reached in code).
+    if (scene_)
+      if (GameObject* o = inScene(*scene_, first, rest)) return o;
     why = "no object at this path";
+    return nullptr;
+  }
+
+  static GameObject* inScene(const Scene& s, std::string_view first, std::string_view rest) {
+    for (auto& root : s.roots) {
+      if (root->name() != first) continue;
+      if (rest.empty()) return root.get();
+      if (Transform* t = root->transform().find(rest)) return &t->gameObject();
+    }
     return nullptr;
   }
 
@@ -161,8 +188,14 @@ class BuildContext : public DecodeContext {
       path.resize(at);
     }
     std::string why;
-    GameObject* o = findObject(r, path, why);
-    if (!o) fail(r.where, r.src, "unresolved reference '" + r.path + "': " + why);
+    bool outside = false;
+    GameObject* o = findObject(r, path, why, outside);
+    if (!o && outside && outer) {
+      outer->adopt(std::move(r), outerNote);
+      return;
+    }
+    if (!o && outside && !outsideScene) return;  // a prefab checked on its own: the scenes check these
+    if (!o) fail(r.where, r.src, "unresolved reference '" + r.path + "': " + why + r.via);
     try {
       if (!r.type) {
         if (!typeName.empty())
@@ -185,9 +218,9 @@ class BuildContext : public DecodeContext {
       if (!c)
         fail(r.where, r.src,
              "unresolved reference '" + r.path + "': the object has no " +
-                 (typeName.empty() ? r.type->name : typeName));
+                 (typeName.empty() ? r.type->name : typeName) + r.via);
       if (!c->type().isA(*r.type))
-        fail(r.where, r.src, "'" + r.path + "' is a " + c->type().name + ", not a " + r.type->name);
+        fail(r.where, r.src, "'" + r.path + "' is a " + c->type().name + ", not a " + r.type->name + r.via);
       r.assignComponent(c);
     } catch (const DecodeError& e) {
       fail(r.where, r.src, e.what());
@@ -202,6 +235,22 @@ class BuildContext : public DecodeContext {
 std::string childPointer(const std::string& p, const std::string& key) {
   return p + "/" + key;
 }
+
+std::string escapePointer(const std::string& key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::unique_ptr<GameObject> buildPrefabIn(World& w, const Prefab& prefab, BuildContext* outer,
+                                          std::string outerNote, OutsideRefs outside);
 
 class Builder {
  public:
@@ -220,12 +269,16 @@ class Builder {
     std::string path = parentPath + "/" + name;
 
     std::unique_ptr<GameObject> o;
+    const Prefab* prefab = nullptr;
     if (auto pf = j.find("prefab"); pf != j.end()) {
       ctx_.where = {childPointer(pointer, "prefab"), path, "prefab"};
       if (!pf->is_string()) ctx_.fail("expected the name of a prefab");
-      const Prefab* prefab = w_.pack().prefab(pf->get<std::string>());
+      prefab = w_.pack().prefab(pf->get<std::string>());
       if (!prefab) ctx_.fail("unknown prefab '" + pf->get<std::string>() + "'");
-      o = buildPrefab(w_, *prefab);
+      std::string note = " (in the copy of prefab '" + prefab->name + "' at " +
+                         (ctx_.src ? ctx_.src->origin : std::string("<memory>")) + ":" +
+                         std::to_string(ctx_.src ? ctx_.src->lineOf(pointer) : 0) + " " + path + ")";
+      o = buildPrefabIn(w_, *prefab, &ctx_, std::move(note), OutsideRefs::LeftUnchecked);
       prefabRoots.push_back(o.get());
     } else {
       o = WorldImpl::newObject(w_, name);
@@ -236,40 +289,9 @@ class Builder {
 
     for (auto& [key, value] : j.items()) {
       ctx_.where = {childPointer(pointer, key), path, key};
-      if (key == "name" || key == "prefab" || key == "components" || key == "children") continue;
-      if (key == "tag") {
-        if (!value.is_string()) ctx_.fail("expected a text");
-        if (!w_.settings().hasTag(value.get<std::string>()))
-          ctx_.fail("unknown tag '" + value.get<std::string>() + "' (tags are listed in project.json)");
-        obj.setTag(value.get<std::string>());
-      } else if (key == "layer") {
-        int layer = -1;
-        if (value.is_number_integer())
-          layer = value.get<int>();
-        else if (value.is_string())
-          layer = w_.settings().layerByName(value.get<std::string>());
-        if (layer < 0 || layer > 31) ctx_.fail("unknown layer " + value.dump());
-        obj.setLayer(layer);
-      } else if (key == "active") {
-        if (!value.is_boolean()) ctx_.fail("expected true or false, got " + value.dump());
-        WorldImpl::setActiveRaw(obj, value.get<bool>());
-      } else if (key == "position" || key == "rotation" || key == "scale") {
-        glm::vec3 v;
-        try {
-          detail::vec3Desc().decode(&v, value, ctx_);
-        } catch (const DecodeError& e) {
-          ctx_.fail(e.what());
-        }
-        if (key == "position")
-          obj.transform().setLocalPosition(v);
-        else if (key == "rotation")
-          obj.transform().setLocalEulerAngles(v);
-        else
-          obj.transform().setLocalScale(v);
-      } else {
-        ctx_.where.field = "";
-        ctx_.fail("unknown key '" + key + "' of an object");
-      }
+      if (key == "name" || key == "prefab" || key == "components" || key == "children" || key == "overrides")
+        continue;
+      objectField(obj, key, value);
     }
 
     if (auto cs = j.find("components"); cs != j.end()) {
@@ -287,6 +309,8 @@ class Builder {
         w_.internals().attach(std::move(child), &obj, nullptr);
       }
     }
+    if (auto ov = j.find("overrides"); ov != j.end())
+      overrides(obj, prefab, *ov, childPointer(pointer, "overrides"), path);
     return o;
   }
 
@@ -317,29 +341,121 @@ class Builder {
     for (auto& [key, value] : j.items()) {
       if (key == "type") continue;
       ctx_.where = {childPointer(pointer, key), path, key};
-      if (key == "enabled") {
-        if (!value.is_boolean()) ctx_.fail("expected true or false, got " + value.dump());
-        WorldImpl::setEnabledRaw(*c, value.get<bool>());
-        continue;
-      }
-      const FieldDesc* f = type->findField(key);
-      if (!f) ctx_.fail("unknown field of " + typeName);
-      try {
-        if (f->address)
-          f->type->decode(f->address(c), value, ctx_);
-        else if (f->set)
-          f->set(c, value, ctx_);
-        else
-          ctx_.fail("the field is read-only");
-      } catch (const DecodeError& e) {
-        ctx_.fail(e.what());
-      }
+      componentField(*c, *type, key, value);
     }
   }
 
   std::vector<const GameObject*> prefabRoots;
 
  private:
+  // One key of an object other than its name, prefab, components and children (ctx_.where is set).
+  void objectField(GameObject& obj, const std::string& key, const json& value) {
+    if (key == "tag") {
+      if (!value.is_string()) ctx_.fail("expected a text");
+      if (!w_.settings().hasTag(value.get<std::string>()))
+        ctx_.fail("unknown tag '" + value.get<std::string>() + "' (tags are listed in project.json)");
+      obj.setTag(value.get<std::string>());
+    } else if (key == "layer") {
+      int layer = -1;
+      if (value.is_number_integer())
+        layer = value.get<int>();
+      else if (value.is_string())
+        layer = w_.settings().layerByName(value.get<std::string>());
+      if (layer < 0 || layer > 31) ctx_.fail("unknown layer " + value.dump());
+      obj.setLayer(layer);
+    } else if (key == "active") {
+      if (!value.is_boolean()) ctx_.fail("expected true or false, got " + value.dump());
+      WorldImpl::setActiveRaw(obj, value.get<bool>());
+    } else if (key == "position" || key == "rotation" || key == "scale") {
+      glm::vec3 v;
+      try {
+        detail::vec3Desc().decode(&v, value, ctx_);
+      } catch (const DecodeError& e) {
+        ctx_.fail(e.what());
+      }
+      if (key == "position")
+        obj.transform().setLocalPosition(v);
+      else if (key == "rotation")
+        obj.transform().setLocalEulerAngles(v);
+      else
+        obj.transform().setLocalScale(v);
+    } else {
+      ctx_.where.field = "";
+      ctx_.fail("unknown key '" + key + "' of an object");
+    }
+  }
+
+  // One field of a component, "enabled" included (ctx_.where is set).
+  void componentField(Component& c, const ComponentType& type, const std::string& key, const json& value) {
+    if (key == "enabled") {
+      if (!value.is_boolean()) ctx_.fail("expected true or false, got " + value.dump());
+      WorldImpl::setEnabledRaw(c, value.get<bool>());
+      return;
+    }
+    const FieldDesc* f = type.findField(key);
+    if (!f) ctx_.fail("unknown field of " + type.name);
+    try {
+      if (f->address)
+        f->type->decode(f->address(&c), value, ctx_);
+      else if (f->set)
+        f->set(&c, value, ctx_);
+      else
+        ctx_.fail("the field is read-only");
+    } catch (const DecodeError& e) {
+      ctx_.fail(e.what());
+    }
+  }
+
+  // "overrides": {"Child/Grandchild@Type": {FIELD: VALUE, ...}, "Child": {"active": false}}: fields
+  // of objects and components inside a prefab copy, by path from the copy's root.
+  void overrides(GameObject& obj, const Prefab* prefab, const json& ov, const std::string& pointer,
+                 const std::string& path) {
+    ctx_.where = {pointer, path, "overrides"};
+    if (!prefab)
+      ctx_.fail("overrides change the insides of a prefab copy, and this object names no \"prefab\"");
+    if (!ov.is_object()) ctx_.fail("expected {\"Child/Path@Type\": {FIELD: VALUE, ...}, ...}");
+    for (auto& [key, fields] : ov.items()) {
+      std::string p = pointer + "/" + escapePointer(key);
+      std::string rel = key, typeName;
+      if (auto at = rel.find('@'); at != std::string::npos) {
+        typeName = rel.substr(at + 1);
+        rel.resize(at);
+      }
+      std::string target = rel == "." ? path : path + "/" + rel;
+      std::string firstField = fields.is_object() && !fields.empty() ? fields.begin().key() : "";
+      ctx_.where = {p, typeName.empty() ? target : target + "@" + typeName, firstField};
+      if (rel.empty() || rel.front() == '/' || rel.back() == '/')
+        ctx_.fail("an override names a path inside the copy, from its root: \"Child/Grandchild[@Type]\"");
+      if (!fields.is_object() || fields.empty())
+        ctx_.fail("an override lists the fields it changes: {FIELD: VALUE}");
+      Transform* t = rel == "." ? &obj.transform() : obj.transform().find(rel);
+      if (!t)
+        ctx_.fail("the override matches nothing: the copy of prefab '" + prefab->name + "' has no '" + rel +
+                  "'");
+      GameObject& into = t->gameObject();
+      if (typeName.empty()) {
+        for (auto& [f, v] : fields.items()) {
+          ctx_.where = {p + "/" + escapePointer(f), target, f};
+          if (f == "name" || f == "prefab" || f == "components" || f == "children" || f == "overrides")
+            ctx_.fail("an override changes fields; '" + f + "' is written in the prefab");
+          objectField(into, f, v);
+        }
+        continue;
+      }
+      const ComponentType* type = findComponentType(typeName);
+      if (!type) ctx_.fail("unknown component type '" + typeName + "'");
+      Component* c = into.getComponent(*type);
+      if (!c)
+        ctx_.fail("the override matches nothing: '" + rel + "' in the copy of prefab '" + prefab->name +
+                  "' has no " + typeName);
+      for (auto& [f, v] : fields.items()) {
+        ctx_.where = {p + "/" + escapePointer(f), target + "@" + typeName, f};
+        if (f == "type") ctx_.fail("an override changes fields; the type is named in its path");
+        componentField(*c, *type, f, v);
+      }
+    }
+  }
+
   bool fromPrefab(const GameObject& o) const {
     for (auto* r : prefabRoots)
       if (r == &o) return true;
@@ -378,7 +494,9 @@ void buildScene(World& w, Scene& into, const ParsedJson& src) {
   ctx.resolve();
 }
 
-std::unique_ptr<GameObject> buildPrefab(World& w, const Prefab& prefab) {
+namespace {
+std::unique_ptr<GameObject> buildPrefabIn(World& w, const Prefab& prefab, BuildContext* outer,
+                                          std::string outerNote, OutsideRefs outside) {
   // A prefab that contains itself would never end.
   static int depth = 0;
   struct Depth {
@@ -391,11 +509,19 @@ std::unique_ptr<GameObject> buildPrefab(World& w, const Prefab& prefab) {
   BuildContext ctx(w, nullptr);
   ctx.src = &prefab.source;
   ctx.prefabRelative = true;
+  ctx.outer = outer;
+  ctx.outerNote = std::move(outerNote);
+  if (!outer && outside == OutsideRefs::InActiveScene) ctx.outsideScene = &w.activeScene();
   Builder b(w, ctx);
   auto root = b.object(prefab.source.value, "", "");
   ctx.localRoot = root.get();
   ctx.resolve();
   return root;
+}
+}  // namespace
+
+std::unique_ptr<GameObject> buildPrefab(World& w, const Prefab& prefab, OutsideRefs outside) {
+  return buildPrefabIn(w, prefab, nullptr, "", outside);
 }
 
 namespace {

@@ -347,6 +347,7 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
     }
     float dist = glm::length(centre - camPos);
     bool clear = r->material.color.w < 0.999f;
+    for (const MeshPart& p : mesh->parts) clear |= p.color.w < 0.999f;
     (clear ? transparent : opaque).push_back({r, std::move(mesh), model, dist});
   }
   std::sort(transparent.begin(), transparent.end(),
@@ -359,15 +360,27 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
     glUniformMatrix4fv(lit_->uniform("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
     glUniformMatrix3fv(lit_->uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
-    glUniform4fv(lit_->uniform("uColor"), 1, glm::value_ptr(m.color));
     glUniform4f(lit_->uniform("uTexST"), m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
     glUniform1f(lit_->uniform("uUnlit"), m.unlit ? 1.0f : 0.0f);
     glUniform3fv(lit_->uniform("uEmission"), 1, glm::value_ptr(glm::vec3(m.emission)));
-    glBindTexture(GL_TEXTURE_2D, m.texture ? textures_.get(*m.texture) : textures_.white());
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
-    stats.triangles += g.count / 3;
+    auto drawRange = [&](uint32_t first, uint32_t count, glm::vec4 color, const Texture* texture) {
+      glUniform4fv(lit_->uniform("uColor"), 1, glm::value_ptr(color));
+      glBindTexture(GL_TEXTURE_2D, texture ? textures_.get(*texture) : textures_.white());
+      glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(std::size_t(first) * sizeof(uint32_t)));
+      ++stats.drawCalls;
+      stats.triangles += int(count / 3);
+    };
+    if (it.mesh->parts.empty()) {
+      drawRange(0, uint32_t(g.count), m.color, m.texture);
+      return;
+    }
+    // A model's parts: each with its material's colour (times the renderer's) and texture.
+    for (const MeshPart& p : it.mesh->parts) {
+      if (uint64_t(p.firstIndex) + p.indexCount > uint64_t(g.count)) continue;
+      drawRange(p.firstIndex, p.indexCount, m.color * p.color, p.texture ? p.texture.get() : m.texture);
+    }
   };
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

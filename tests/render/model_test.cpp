@@ -2,6 +2,7 @@
 // patterns and pack entries, cameras' projections, render settings, the per-frame draw list and the display
 // settings.
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,68 @@ TEST(ModelAsset, BadFilesAreRefusedNamingTheFile) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+  // Files whose JSON says something wrong: each is refused with what is wrong.
+  auto le32 = [](const std::string& b, std::size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+  };
+  auto put32 = [](std::string& b, uint32_t v) {
+    for (int k = 0; k < 4; ++k) b.push_back(char(v >> (8 * k) & 0xff));
+  };
+  const uint32_t jsonBytes = le32(good, 12);
+  const ft::json gltf = ft::json::parse(good.substr(20, jsonBytes));
+  const std::string binChunk = good.substr(20 + jsonBytes);
+  auto rebuilt = [&](const std::function<void(ft::json&)>& change) {
+    ft::json j = gltf;
+    change(j);
+    std::string text = j.dump();
+    while (text.size() % 4) text.push_back(' ');
+    std::string out = "glTF";
+    put32(out, 2);
+    put32(out, uint32_t(12 + 8 + text.size() + binChunk.size()));
+    put32(out, uint32_t(text.size()));
+    out += "JSON" + text + binChunk;
+    return out;
+  };
+  struct Broken {
+    const char* what;
+    std::function<void(ft::json&)> change;
+    const char* message;
+  } broken[] = {
+      {"as written", [](ft::json&) {}, ""},
+      {"an outside buffer", [](ft::json& j) { j["buffers"][0]["uri"] = "../../../../etc/hostname"; },
+       "etc/hostname"},
+      {"a node cycle", [](ft::json& j) { j["nodes"][0]["children"] = {0}; }, "reached twice"},
+      {"lines", [](ft::json& j) { j["meshes"][0]["primitives"][0]["mode"] = 1; }, "only triangle lists"},
+      {"short positions",
+       [](ft::json& j) {
+         int a = j["meshes"][0]["primitives"][0]["attributes"]["POSITION"];
+         j["accessors"][a]["count"] = 3;
+       },
+       "entries for 3 positions"},
+      {"data past the buffer",
+       [](ft::json& j) {
+         int a = j["meshes"][0]["primitives"][0]["indices"];
+         j["accessors"][a]["byteOffset"] = 1 << 20;
+       },
+       "runs past the end"},
+      {"a missing material", [](ft::json& j) { j["meshes"][0]["primitives"][0]["material"] = 42; },
+       "material 42 does not exist"},
+  };
+  for (auto& b : broken) {
+    SCOPED_TRACE(b.what);
+    write("changed.glb", rebuilt(b.change));
+    try {
+      auto m = ft::Mesh::loadGlb(dir / "models/changed.glb");
+      EXPECT_STREQ(b.message, "");
+      expectWellFormed(*m);
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(b.message), "") << e.what();
+      EXPECT_NE(std::string(e.what()).find(b.message), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("changed.glb"), std::string::npos) << e.what();
+    }
+  }
+
   // Every cut of the file is refused with a message, never a crash.
   for (std::size_t n = 0; n < good.size(); n += 61) {
     std::string cut = good.substr(0, n);

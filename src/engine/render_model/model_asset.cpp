@@ -56,7 +56,10 @@ class GlbReader {
 
   void node(int index, const glm::dmat4& parent, int depth) {
     if (index < 0 || index >= int(m_.nodes.size())) fail("node " + std::to_string(index) + " does not exist");
-    if (depth > 64) fail("the node tree is deeper than 64 levels (a cycle?)");
+    if (visited_.size() < m_.nodes.size()) visited_.resize(m_.nodes.size(), false);
+    if (visited_[std::size_t(index)] || depth > 256)
+      fail("node " + std::to_string(index) + " is reached twice (glTF nodes form trees)");
+    visited_[std::size_t(index)] = true;
     const tinygltf::Node& n = m_.nodes[std::size_t(index)];
     glm::dmat4 local(1.0);
     if (n.matrix.size() == 16) {
@@ -108,6 +111,7 @@ class GlbReader {
     v.stride = bv.byteStride ? bv.byteStride : elementSize;
     v.count = a.count;
     v.normalized = a.normalized;
+    if (v.count > buf.data.size()) fail(what + ": the data runs past the end of its buffer");
     std::size_t start = bv.byteOffset + a.byteOffset;
     std::size_t need = v.count ? start + v.stride * (v.count - 1) + elementSize : start;
     if (v.stride < elementSize || need > bv.byteOffset + bv.byteLength || need > buf.data.size())
@@ -333,6 +337,7 @@ class GlbReader {
   std::string file_;
   std::shared_ptr<Mesh> out_;
   std::map<int, std::shared_ptr<const Texture>> textures_;
+  std::vector<bool> visited_;
 };
 
 }  // namespace
@@ -340,31 +345,44 @@ class GlbReader {
 std::shared_ptr<Mesh> Mesh::loadGlb(const std::filesystem::path& file, std::string name) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) throw std::runtime_error(file.string() + ": no such file");
+  std::ifstream in(file, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  if (!in.eof() && in.fail()) throw std::runtime_error(file.string() + ": cannot read the file");
   // The container is checked here so that a cut-off file is named as such.
-  {
-    std::ifstream in(file, std::ios::binary);
-    unsigned char h[20] = {};
-    in.read(reinterpret_cast<char*>(h), sizeof h);
-    auto le32 = [&](int at) {
-      return uint32_t(h[at]) | uint32_t(h[at + 1]) << 8 | uint32_t(h[at + 2]) << 16 |
-             uint32_t(h[at + 3]) << 24;
-    };
-    auto size = std::filesystem::file_size(file, ec);
-    if (in.gcount() < 12 || std::memcmp(h, "glTF", 4) != 0)
-      throw std::runtime_error(file.string() + ": not a glTF binary file (no 'glTF' header)");
-    if (le32(4) != 2)
-      throw std::runtime_error(file.string() + ": glTF binary version " + std::to_string(le32(4)) +
-                               ", expected 2");
-    if (ec || le32(8) != size)
-      throw std::runtime_error(file.string() + ": truncated or padded: the header gives " +
-                               std::to_string(le32(8)) + " bytes, the file has " + std::to_string(size));
-    if (in.gcount() < 20 || uint64_t(le32(12)) + 20 > size)
-      throw std::runtime_error(file.string() + ": the JSON chunk runs past the end of the file");
-  }
+  auto le32 = [&](std::size_t at) {
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
+  };
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "glTF", 4) != 0)
+    throw std::runtime_error(file.string() + ": not a glTF binary file (no 'glTF' header)");
+  if (le32(4) != 2)
+    throw std::runtime_error(file.string() + ": glTF binary version " + std::to_string(le32(4)) +
+                             ", expected 2");
+  if (le32(8) != bytes.size())
+    throw std::runtime_error(file.string() + ": truncated or padded: the header gives " +
+                             std::to_string(le32(8)) + " bytes, the file has " +
+                             std::to_string(bytes.size()));
+  if (bytes.size() < 20 || uint64_t(le32(12)) + 20 > bytes.size())
+    throw std::runtime_error(file.string() + ": the JSON chunk runs past the end of the file");
+
+  // A model is one self-contained file: buffers and pictures it names outside itself are refused,
+  // so a file cannot make the game read other files.
+  tinygltf::FsCallbacks fs{};
+  fs.FileExists = [](const std::string&, void*) { return false; };
+  fs.ExpandFilePath = [](const std::string& path, void*) { return path; };
+  fs.ReadWholeFile = [](std::vector<unsigned char>*, std::string* err, const std::string& path, void*) {
+    if (err) *err += "refused to read '" + path + "': a .glb model holds all its data\n";
+    return false;
+  };
+  fs.WriteWholeFile = [](std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
+    return false;
+  };
+  fs.user_data = nullptr;
   tinygltf::TinyGLTF loader;
+  loader.SetFsCallbacks(fs);
   tinygltf::Model model;
   std::string err, warn;
-  if (!loader.LoadBinaryFromFile(&model, &err, &warn, file.string())) {
+  if (!loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), unsigned(bytes.size()), "")) {
     while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
     throw std::runtime_error(file.string() + ": not a readable glTF binary (" +
                              (err.empty() ? "no reason given" : err) + ")");

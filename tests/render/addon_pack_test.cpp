@@ -114,5 +114,38 @@ TEST_F(AddonPack, ItsSoundTakesItsLengthFromTheFileAndPlays) {
   ft::AudioSystem::of(*world).setBackend(nullptr);
 }
 
+// Drawn from above, unlit: the deck shows its texture's cells and the crate its vertex colours
+// times its material's grey, each part with its own material.
+class AddonPackDrawn : public RenderWorld {};
+
+TEST_F(AddonPackDrawn, EachPartShowsItsMaterial) {
+  world = std::make_unique<ft::World>(ft::Pack::load(std::string(FT_TEST_FIXTURES) + "/packs/addon"));
+  ft::installUI(*world);
+  world->addSystem(renderer);
+  ft::Screen::set(*world, size.x, size.y);
+  ft::GameObject& cart = world->createObject("Cart");
+  auto& filter = cart.addComponent<ft::MeshFilter>();
+  filter.shape = ft::MeshShape::Model;
+  filter.model = "cart";
+  cart.addComponent<ft::MeshRenderer>().material.unlit = true;
+  ft::GameObject& eye = world->createObject("Eye");
+  eye.transform().setPosition({0, 6, 0});
+  eye.transform().setEulerAngles({90, 0, 0});
+  auto& cam = eye.addComponent<ft::Camera>();
+  auto px = frame();
+  auto at = [&](glm::vec3 p) {
+    glm::vec3 s = cam.worldToScreenPoint(p, glm::vec2(size));
+    return pixel(px, {s.x, s.y});
+  };
+  // The deck's cells: uv (0.25, 0.25) and (0.75, 0.75) white, the other two black.
+  EXPECT_TRUE(near(at({-0.5f, 1, -0.5f}), {255, 255, 255}));
+  EXPECT_TRUE(near(at({0.5f, 1, 0.5f}), {255, 255, 255}));
+  EXPECT_TRUE(near(at({-0.5f, 1, 0.5f}), {0, 0, 0}));
+  EXPECT_TRUE(near(at({0.5f, 1, -0.5f}), {0, 0, 0}));
+  // The crate's top: nine tenths red near its right edge, nine tenths blue near its left.
+  EXPECT_TRUE(near(at({-0.3f, 1.5f, 0}), {115, 0, 13}, 12));
+  EXPECT_TRUE(near(at({-0.7f, 1.5f, 0}), {13, 0, 115}, 12));
+}
+
 }  // namespace
 }  // namespace fttest

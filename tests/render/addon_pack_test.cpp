@@ -132,7 +132,12 @@ TEST_F(AddonPackDrawn, EachPartShowsItsMaterial) {
   eye.transform().setPosition({0, 6, 0});
   eye.transform().setEulerAngles({90, 0, 0});
   auto& cam = eye.addComponent<ft::Camera>();
+  cart.setActive(false);
+  (void)frame();
+  const int without = renderer->stats().drawCalls;
+  cart.setActive(true);
   auto px = frame();
+  EXPECT_EQ(renderer->stats().drawCalls, without + 2) << "the textured deck, then the crate";
   auto at = [&](glm::vec3 p) {
     glm::vec3 s = cam.worldToScreenPoint(p, glm::vec2(size));
     return pixel(px, {s.x, s.y});
@@ -145,6 +150,26 @@ TEST_F(AddonPackDrawn, EachPartShowsItsMaterial) {
   // The crate's top: nine tenths red near its right edge, nine tenths blue near its left.
   EXPECT_TRUE(near(at({-0.3f, 1.5f, 0}), {115, 0, 13}, 12));
   EXPECT_TRUE(near(at({-0.7f, 1.5f, 0}), {13, 0, 115}, 12));
+}
+
+// The farm's car has five parts of plain colours: they go to the device in one draw, looking as they
+// would part by part.
+TEST_F(RenderWorld, AModelOfPlainColoursIsOneDraw) {
+  ft::GameObject& eye = world->createObject("Eye");
+  eye.transform().setPosition({0, 1, -6});
+  auto& cam = eye.addComponent<ft::Camera>();
+  (void)frame();
+  const int without = renderer->stats().drawCalls;
+  ft::GameObject& car = world->createObject("Car");
+  auto& filter = car.addComponent<ft::MeshFilter>();
+  filter.shape = ft::MeshShape::Model;
+  filter.model = "car";
+  car.addComponent<ft::MeshRenderer>().material.unlit = true;
+  auto px = frame();
+  EXPECT_EQ(renderer->stats().drawCalls, without + 1);
+  // The body's red (0.85, 0.15, 0.12) on its rear.
+  glm::vec3 body = cam.worldToScreenPoint({0, 0.5f, -2.0f}, glm::vec2(size));
+  EXPECT_TRUE(near(pixel(px, {body.x, body.y}), {217, 38, 31}));
 }
 
 }  // namespace

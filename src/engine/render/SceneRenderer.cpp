@@ -186,12 +186,35 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const Mesh>&
   g.owner = m;
   g.revision = m->revision;
   std::size_t n = m->positions.size();
+  // The parts' colours go into the vertex colours when every vertex belongs to one colour.
+  std::vector<glm::vec4> partColor(n, glm::vec4(1));
+  std::vector<bool> seen(n, false);
+  bool bake = true;
+  for (const MeshPart& p : m->parts)
+    for (uint64_t k = p.firstIndex; k < uint64_t(p.firstIndex) + p.indexCount && k < m->indices.size(); ++k) {
+      uint32_t v = m->indices[k];
+      if (v >= n) continue;
+      if (seen[v] && partColor[v] != p.color) bake = false;
+      seen[v] = true;
+      partColor[v] = p.color;
+    }
+  g.ranges.clear();
+  for (const MeshPart& p : m->parts) {
+    if (uint64_t(p.firstIndex) + p.indexCount > m->indices.size()) continue;
+    DrawRange r{p.firstIndex, p.indexCount, bake ? glm::vec4(1) : p.color, p.texture.get()};
+    DrawRange* last = g.ranges.empty() ? nullptr : &g.ranges.back();
+    if (last && last->first + last->count == r.first && last->color == r.color && last->texture == r.texture)
+      last->count += r.count;
+    else
+      g.ranges.push_back(r);
+  }
+  if (m->parts.empty()) g.ranges.push_back({0, uint32_t(m->indices.size()), glm::vec4(1), nullptr});
   std::vector<float> data;
   data.reserve(n * 12);
   for (std::size_t i = 0; i < n; ++i) {
     glm::vec3 nr = i < m->normals.size() ? m->normals[i] : glm::vec3(0, 1, 0);
     glm::vec2 uv = i < m->uvs.size() ? m->uvs[i] : glm::vec2(0);
-    glm::vec4 c = i < m->colors.size() ? m->colors[i] : glm::vec4(1);
+    glm::vec4 c = (i < m->colors.size() ? m->colors[i] : glm::vec4(1)) * (bake ? partColor[i] : glm::vec4(1));
     data.insert(data.end(), {m->positions[i].x, m->positions[i].y, m->positions[i].z, nr.x, nr.y, nr.z, uv.x,
                              uv.y, c.x, c.y, c.z, c.w});
   }
@@ -372,15 +395,9 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
       ++stats.drawCalls;
       stats.triangles += int(count / 3);
     };
-    if (it.mesh->parts.empty()) {
-      drawRange(0, uint32_t(g.count), m.color, m.texture);
-      return;
-    }
-    // A model's parts: each with its material's colour (times the renderer's) and texture.
-    for (const MeshPart& p : it.mesh->parts) {
-      if (uint64_t(p.firstIndex) + p.indexCount > uint64_t(g.count)) continue;
-      drawRange(p.firstIndex, p.indexCount, m.color * p.color, p.texture ? p.texture.get() : m.texture);
-    }
+    // A model's parts: their colours (times the renderer's) and their own textures, if any.
+    for (const DrawRange& r : g.ranges)
+      drawRange(r.first, r.count, m.color * r.color, r.texture ? r.texture : m.texture);
   };
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

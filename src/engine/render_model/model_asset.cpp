@@ -111,7 +111,10 @@ class GlbReader {
     v.stride = bv.byteStride ? bv.byteStride : elementSize;
     v.count = a.count;
     v.normalized = a.normalized;
-    if (v.count > buf.data.size()) fail(what + ": the data runs past the end of its buffer");
+    // Each bound first on its own, so that the sums below cannot wrap around.
+    if (v.count > buf.data.size() || v.stride > 4096 || bv.byteOffset > buf.data.size() ||
+        a.byteOffset > buf.data.size() || bv.byteLength > buf.data.size())
+      fail(what + ": the data runs past the end of its buffer");
     std::size_t start = bv.byteOffset + a.byteOffset;
     std::size_t need = v.count ? start + v.stride * (v.count - 1) + elementSize : start;
     if (v.stride < elementSize || need > bv.byteOffset + bv.byteLength || need > buf.data.size())

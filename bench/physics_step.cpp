@@ -21,9 +21,21 @@ struct Town {
       auto& o = world.createObject("Car");
       o.transform().setPosition({float(i % 10) * 12.0f - 60.0f, 1.2f, float(i / 10) * 25.0f - 120.0f});
       o.addComponent<ft::BoxCollider>().size = {1.8f, 1.1f, 4.2f};
-      o.addComponent<ft::Rigidbody>();
+      auto& rb = o.addComponent<ft::Rigidbody>();
+      // A car's tuning: light and grippy, low in its springs.
+      rb.mass = 1200;
+      rb.centerOfMass = {0, -0.45f, 0};
+      rb.angularDrag = 0.5f;
       auto& car = o.addComponent<ft::CarController>();
-      car.applyPreset(ft::VehiclePreset::Car);
+      car.engineTorque = 2600;
+      car.brakeTorque = 2500;
+      car.wheelRadius = 0.36f;
+      car.suspensionRestLength = 0.3f;
+      car.suspensionStiffness = 35;
+      car.frictionSlip = 2.4f;
+      car.rollInfluence = 0.06f;
+      car.highSpeedSteerAngle = 9;
+      car.reverseSpeed = 30;
       car.setDriverInput(0.6f, (i % 3 - 1) * 0.3f, 0);
       cars.push_back(&car);
     }

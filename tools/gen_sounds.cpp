@@ -1,7 +1,9 @@
-// Synthesises the game's sounds as 16-bit mono WAV files (44.1 kHz) into the folder it is given:
-//   click pass fail music error refuel crash missile nitro engine
-// Run by the build; the output is the same on every run (fixed noise seed), so nothing binary is
-// kept in the repository.
+// Synthesises the game's sounds as small 16-bit mono WAV files into the folder it is given:
+//   gen_sounds OUTPUT_FOLDER [NAME...]      the named sounds (all of them without names)
+// Sounds: click pass fail music error refuel crash missile nitro engine horn. Effects are written at
+// 16 kHz and the music loop at 11.025 kHz to keep the pack small. The output is the same on every
+// run (fixed noise seed): re-run it after changing a sound and commit the files
+// (cmake --build --preset release --target gen_sounds writes the farm's and the fixtures' copies).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,7 +17,8 @@
 
 namespace {
 
-constexpr int kRate = 44100;
+// The sample rate of the sound being made.
+int kRate = 16000;
 constexpr double kPi = 3.14159265358979323846;
 
 struct Noise {
@@ -175,6 +178,14 @@ Samples nitro() {
   return s;
 }
 
+// A short two-tone horn (the test pack's sound).
+Samples horn() {
+  Samples s;
+  tone(s, 0.0, 0.25, 392.0, 0.3, square, 0.01, 0.05);
+  tone(s, 0.0, 0.25, 494.0, 0.3, square, 0.01, 0.05);
+  return s;
+}
+
 // An idling engine that loops: a low saw with a firing rhythm, two seconds of whole cycles.
 Samples engine() {
   Samples s = silence(2.0);
@@ -216,28 +227,49 @@ bool writeWav(const std::filesystem::path& file, const Samples& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: gen_sounds OUTPUT_FOLDER\n";
+  if (argc < 2) {
+    std::cerr << "usage: gen_sounds OUTPUT_FOLDER [NAME...]\n";
     return 2;
   }
   std::filesystem::path dir = argv[1];
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  const std::vector<std::pair<const char*, Samples>> sounds = {
-      {"click", click()},
-      {"pass", jingle({3, 7, 10, 15}, 0.12, 0.6, 0.4)},  // C5 E5 G5 C6
-      {"fail", jingle({10, 6, 3, -2}, 0.22, 0.8, 0.4)},  // G5 Eb5 C5 G4
-      {"music", music()},
-      {"error", error()},
-      {"refuel", refuel()},
-      {"crash", crash()},
-      {"missile", missile()},
-      {"nitro", nitro()},
-      {"engine", engine()},
+  struct Sound {
+    const char* name;
+    int rate;
+    std::function<Samples()> make;
   };
-  for (auto& [name, samples] : sounds) {
-    std::filesystem::path f = dir / (std::string(name) + ".wav");
-    if (!writeWav(f, samples)) {
+  const std::vector<Sound> sounds = {
+      {"click", 16000, click},
+      {"pass", 16000,
+       [] {
+         return jingle({3, 7, 10, 15}, 0.12, 0.6, 0.4);
+       }},  // C5 E5 G5 C6
+      {"fail", 16000,
+       [] {
+         return jingle({10, 6, 3, -2}, 0.22, 0.8, 0.4);
+       }},  // G5 Eb5 C5 G4
+      {"music", 11025, music},
+      {"error", 16000, error},
+      {"refuel", 16000, refuel},
+      {"crash", 16000, crash},
+      {"missile", 16000, missile},
+      {"nitro", 16000, nitro},
+      {"engine", 16000, engine},
+      {"horn", 8000, horn},
+  };
+  std::vector<std::string> names(argv + 2, argv + argc);
+  if (names.empty())
+    for (auto& s : sounds) names.push_back(s.name);
+  for (auto& name : names) {
+    auto it = std::find_if(sounds.begin(), sounds.end(), [&](const Sound& s) { return name == s.name; });
+    if (it == sounds.end()) {
+      std::cerr << "gen_sounds: no sound '" << name << "'\n";
+      return 1;
+    }
+    kRate = it->rate;
+    std::filesystem::path f = dir / (name + ".wav");
+    if (!writeWav(f, it->make())) {
       std::cerr << "gen_sounds: cannot write " << f.string() << "\n";
       return 1;
     }

@@ -1,8 +1,11 @@
 // Audio: clips, mixers, sources, the listener and the system that drives the sound device.
 //
 // Assets (assets.json):
-//   "clip":  {"horn": {"length": 1.5, "file": "audio/horn.ogg", "channels": 1, "frequency": 44100}}
-//            length in seconds (> 0) is required; file is a path inside the pack folder.
+//   "clip":  {"horn": {"file": "sounds/horn.wav"}, "jingle": {"file": "sounds/pass.wav", "length": 2.5}}
+//            file is a PCM WAV file inside the pack folder, which the sound device plays (a clip
+//            without one, or whose file is missing, plays silently with one error line). length
+//            (seconds, > 0; also "channels", "frequency") is what the audio model times; without
+//            it the file's header gives it, and a file that cannot tell it refuses the pack.
 //   "mixer": {"Main": {"groups": ["Master", {"name": "Music", "parent": "Master", "volume": -3}, "Effects"],
 //                      "parameters": {"musicVolume": {"group": "Music", "default": 0}}}}
 //            the first group is the root; a group's parent (default: the root) must be listed before it.

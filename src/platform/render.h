@@ -6,7 +6,7 @@
 //
 // Scene use:
 //   {"type": "MeshFilter", "shape": "Box"}                    a unit box (sizes come from the scale)
-//   {"type": "MeshFilter", "shape": "Model", "model": "car"}  a composite model (see Mesh::model)
+//   {"type": "MeshFilter", "shape": "Model", "model": "car"}  the pack's model asset "car"
 //   {"type": "MeshRenderer", "material": {"color": [0.2, 0.6, 0.2, 1], "texture": "grass",
 //                                         "tiling": [8, 8], "offset": [0, 0]}}
 //   {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1000}
@@ -15,6 +15,7 @@
 // Assets (assets.json):
 //   "texture": {"grass": {"pattern": "checker", "size": 64, "colors": [[0.3,0.6,0.2,1], [0.25,0.55,0.2,1]]},
 //               "logo": {"file": "textures/logo.png"}}
+//   "model":   {"car": {"file": "models/car.glb"}}        a glTF 2.0 binary file (see Mesh::loadGlb)
 #pragma once
 
 #include <cstdint>
@@ -62,45 +63,67 @@ struct Texture {
 
 // ---- meshes ------------------------------------------------------------------------------------
 
-// Triangles with a normal, a texture coordinate and a colour per vertex (composite models colour
-// their parts; the material colour multiplies it). Counter-clockwise front faces.
+// A range of a mesh's triangles drawn with one material of the model: its colour multiplies the
+// renderer's material colour and the vertex colours, its texture (when set) replaces the renderer's.
+struct MeshPart {
+  uint32_t firstIndex = 0;  // into Mesh::indices
+  uint32_t indexCount = 0;
+  glm::vec4 color{1.0f};
+  std::shared_ptr<const Texture> texture;
+};
+
+// Triangles with a normal, a texture coordinate and a colour per vertex. Counter-clockwise front
+// faces. A mesh without parts is drawn whole with the renderer's material; a model's mesh lists the
+// parts of its materials, which together cover every index.
 struct Mesh {
+  static constexpr const char* assetKind = "model";
   std::string name;
   std::vector<glm::vec3> positions;
   std::vector<glm::vec3> normals;
   std::vector<glm::vec2> uvs;
   std::vector<glm::vec4> colors;
   std::vector<uint32_t> indices;
+  std::vector<MeshPart> parts;
   uint64_t revision = 0;  // grows when changed in code
 
   std::size_t triangleCount() const { return indices.size() / 3; }
   // The smallest box holding every vertex (min, max); zero for an empty mesh.
   std::pair<glm::vec3, glm::vec3> bounds() const;
-  // Appends `other` moved by `m`, its vertex colours multiplied by `tint`.
+  // Appends `other` moved by `m`, its vertex colours multiplied by `tint`; its parts come along.
   void append(const Mesh& other, const glm::mat4& m, glm::vec4 tint = glm::vec4(1));
 
-  // Primitives, centred on the origin; sizes match a unit cube (side 1, radius 0.5, height 1 or 2).
+  // Primitives for debugging and simple props, centred on the origin; sizes match a unit cube
+  // (side 1, radius 0.5, height 1 or 2).
   static Mesh box(glm::vec3 size = glm::vec3(1));
   static Mesh sphere(float radius = 0.5f, int segments = 24, int rings = 16);
   static Mesh cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
   static Mesh capsule(float radius = 0.5f, float height = 2.0f, int segments = 24);
   // A flat square on the XZ plane facing +Y, `size` a side, uvs 0..1 (10 x 10 by default).
   static Mesh plane(float size = 10.0f, int divisions = 1);
-  // Simple graybox models by name: "car", "taxi", "truck", "bus", "tractor", "trailer", "tank",
-  // "bike", "character", "dog", "tree", "house", "coin". An unknown name gives a box and false in `known`.
-  static Mesh model(std::string_view name, bool* known = nullptr);
-  static const std::vector<std::string>& modelNames();
+
+  // Reads a glTF 2.0 binary file (.glb) into one mesh: the default scene's node tree is flattened
+  // (every node's mesh moved by its world matrix), each triangle primitive becomes a part with its
+  // material's base colour factor and base colour texture, COLOR_0 gives the vertex colours (white
+  // without it) and missing normals are computed. glTF's right-handed axes (+Z front, +Y up, the
+  // model's right at -X) are turned into the engine's (+X right) by mirroring X. Neighbouring parts
+  // with the same material are merged. Throws std::runtime_error naming the file and what is wrong.
+  static std::shared_ptr<Mesh> loadGlb(const std::filesystem::path& file, std::string name = {});
+  // Builds a model from its assets.json entry {"file": "models/x.glb"}; throws DecodeError naming
+  // the file.
+  static std::shared_ptr<Mesh> fromJson(const std::string& name, const json& entry,
+                                        const std::filesystem::path& packRoot);
 };
 
 enum class MeshShape { Box, Sphere, Cylinder, Capsule, Plane, Model, Custom };
 
-// Which mesh an object shows. Built-in shapes and models are shared between all filters.
+// Which mesh an object shows. Built-in shapes are shared between all filters; a model is the pack's
+// "model" asset of that name (an unknown name draws a box, with one error line).
 class MeshFilter final : public Component {
  public:
   MeshShape shape = MeshShape::Box;
-  std::string model;  // for MeshShape::Model
+  std::string model;  // for MeshShape::Model: the name of a model asset of the world's pack
 
-  // The mesh drawn: the custom one set in code, else the shared shape or model (never null).
+  // The mesh drawn: the custom one set in code, else the shared shape or the model (never null).
   std::shared_ptr<const Mesh> mesh() const;
   // A mesh made in code; the shape becomes Custom (null: back to a box).
   void setMesh(std::shared_ptr<const Mesh> m);

@@ -52,9 +52,6 @@ class VehicleSettings final : public Component {
   void onDestroy() override;
 };
 
-// Tunings that make the kinds of vehicle feel different. Custom keeps the fields as they are set.
-enum class VehiclePreset { Custom = 0, Car = 1, Tractor = 2, Bus = 3, Truck = 4 };
-
 struct VehicleWheel {
   Ref<Transform> model;      // the visible wheel, moved with the simulation (optional)
   glm::vec3 position{0.0f};  // where the wheel's centre hangs at rest, in the car's local axes
@@ -76,10 +73,12 @@ class CarController final : public Component {
   float steerAngle = 35.0f;           // at standstill, degrees
   float highSpeedSteerAngle = 10.0f;  // at top speed
 
-  // ---- tuning
-  VehiclePreset preset = VehiclePreset::Custom;  // applied when the car wakes
-  std::vector<VehicleWheel> wheels;              // empty: four wheels under the corners of the chassis
-  float wheelRadius = 0.38f;                     // of the wheels made for an empty list
+  // ---- tuning: data of each vehicle (its prefab or scene object); the mass, centre of mass and
+  // angular drag are its Rigidbody's fields
+  std::string preset = "Custom";     // the name of the vehicle's tuning ("Tractor"), for tools and
+                                     // scripts: it sets nothing, the fields are the tuning
+  std::vector<VehicleWheel> wheels;  // empty: four wheels under the corners of the chassis
+  float wheelRadius = 0.38f;         // of the wheels made for an empty list
   float suspensionRestLength = 0.35f;
   float suspensionStiffness = 30.0f;  // per kilogram of car
   float suspensionCompression = 4.4f;
@@ -92,7 +91,6 @@ class CarController final : public Component {
 
   void startEngine() { engineRunning = true; }
   void killEngine() { engineRunning = false; }
-  void applyPreset(VehiclePreset p);
   // Forward speed (negative backwards).
   float speed() const;
   Rigidbody* rigidbody() const;
@@ -107,7 +105,6 @@ class CarController final : public Component {
   float brake() const { return brake_; }
   int wheelsOnGround() const;
 
-  void awake() override;
   void fixedUpdate() override;
   void lateUpdate() override;
   void onDisable() override;
@@ -176,6 +173,10 @@ class BikeController final : public Component {
   float wheelRadius = 0.33f;
   float wheelBase = 0.0f;  // 0: from the chassis collider
   float suspensionRestLength = 0.3f;
+  float suspensionStiffness = 40.0f;  // per kilogram of bike
+  float suspensionCompression = 5.0f;
+  float suspensionRelaxation = 3.0f;
+  float frictionSlip = 2.5f;  // tyre grip
   Ref<Transform> frontWheel, rearWheel;
   std::string steerAxis = "Horizontal";
   std::string throttleAxis = "Vertical";

@@ -14,8 +14,10 @@ TEST_F(SceneFiles, ASceneBuildsBodiesCollidersAndACar) {
     {"name": "Road", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
     {"name": "Truck", "position": [0, 2, 0], "components": [
       {"type": "BoxCollider", "size": [2.5, 2.4, 8]},
-      {"type": "Rigidbody", "constraints": 0},
-      {"type": "CarController", "preset": "Truck"}]},
+      {"type": "Rigidbody", "constraints": 0, "mass": 8000, "centerOfMass": [0, -0.8, 0], "angularDrag": 0.5},
+      {"type": "CarController", "preset": "Truck", "engineTorque": 22000, "maxspeed": 110, "brakeTorque": 18000, "steerAngle": 33,
+       "highSpeedSteerAngle": 7, "reverseSpeed": 18, "wheelRadius": 0.5, "suspensionRestLength": 0.35,
+       "suspensionStiffness": 45, "frictionSlip": 2.1, "rollInfluence": 0.04}]},
     {"name": "Gate", "position": [0, 1, 30], "components": [
       {"type": "BoxCollider", "isTrigger": true, "size": [6, 3, 1]}, {"type": "ContactLog"}]},
     {"name": "Ball", "position": [10, 3, 0], "components": [
@@ -25,8 +27,9 @@ TEST_F(SceneFiles, ASceneBuildsBodiesCollidersAndACar) {
   ]})");
   auto* truck = world.find("Truck")->getComponent<CarController>();
   ASSERT_TRUE(truck);
-  EXPECT_EQ(truck->preset, VehiclePreset::Truck);
-  EXPECT_FLOAT_EQ(truck->rigidbody()->mass, 8000.0f);  // the preset set the body up
+  EXPECT_EQ(truck->preset, "Truck");
+  EXPECT_FLOAT_EQ(truck->engineTorque, 22000.0f);
+  EXPECT_FLOAT_EQ(truck->rigidbody()->mass, 8000.0f);
   auto* walker = world.find("Walker")->getComponent<CharacterController>();
   EXPECT_FLOAT_EQ(walker->stepOffset, 0.35f);
   truck->setDriverInput(1, 0, 0);

@@ -9,32 +9,50 @@
 namespace ft::test {
 namespace {
 
+// The kinds of vehicle of the tests and their tunings, as a vehicle's prefab would give them.
+enum class Kind { Car, Tractor, Bus, Truck };
+
+struct Tuning {
+  glm::vec3 chassis;
+  float mass, torque, top, brake, steer, radius, rest, stiff, slip, roll, comY, highSpeedSteer, reverse;
+};
+
+// A car: quick, light and grippy, low in its springs. A tractor: heavy torque, slow, big wheels,
+// soft springs and a tight turn. A bus: very heavy and long, slow to speed up, wide turns, low roll.
+// A truck: heavy, stiff springs, between the car and the bus.
+const Tuning kTunings[] = {
+    {{1.8f, 1.1f, 4.2f}, 1200, 2600, 140, 2500, 35, 0.36f, 0.3f, 35, 2.4f, 0.06f, -0.45f, 9, 30},
+    {{2.0f, 1.6f, 3.6f}, 3500, 9000, 38, 8000, 42, 0.6f, 0.35f, 25, 3.0f, 0.04f, -0.6f, 25, 12},
+    {{2.5f, 2.6f, 11.0f}, 11000, 26000, 90, 22000, 32, 0.5f, 0.35f, 40, 2.0f, 0.03f, -0.9f, 6, 15},
+    {{2.5f, 2.4f, 8.0f}, 8000, 22000, 110, 18000, 33, 0.5f, 0.35f, 45, 2.1f, 0.04f, -0.8f, 7, 18},
+};
+
 class Vehicles : public PhysicsTest {
  protected:
   Vehicles() {
     box("Road", {0, -0.5f, 0}, {3000, 1, 3000});
     installInput(world);
   }
-  CarController& car(VehiclePreset p, glm::vec3 pos = {0, 1.5f, 0}, const std::string& name = "Car") {
+  CarController& car(Kind kind, glm::vec3 pos = {0, 1.5f, 0}, const std::string& name = "Car") {
+    const Tuning& t = kTunings[int(kind)];
     GameObject& o = object(name, pos);
-    auto& b = o.addComponent<BoxCollider>();
-    switch (p) {
-      case VehiclePreset::Tractor:
-        b.size = {2.0f, 1.6f, 3.6f};
-        break;
-      case VehiclePreset::Bus:
-        b.size = {2.5f, 2.6f, 11.0f};
-        break;
-      case VehiclePreset::Truck:
-        b.size = {2.5f, 2.4f, 8.0f};
-        break;
-      default:
-        b.size = {1.8f, 1.1f, 4.2f};
-        break;
-    }
-    o.addComponent<Rigidbody>();
+    o.addComponent<BoxCollider>().size = t.chassis;
+    auto& rb = o.addComponent<Rigidbody>();
+    rb.mass = t.mass;
+    rb.centerOfMass = {0, t.comY, 0};
+    rb.angularDrag = 0.5f;
     auto& c = o.addComponent<CarController>();
-    c.applyPreset(p);
+    c.engineTorque = t.torque;
+    c.maxspeed = t.top;
+    c.brakeTorque = t.brake;
+    c.steerAngle = t.steer;
+    c.wheelRadius = t.radius;
+    c.suspensionRestLength = t.rest;
+    c.suspensionStiffness = t.stiff;
+    c.frictionSlip = t.slip;
+    c.rollInfluence = t.roll;
+    c.highSpeedSteerAngle = t.highSpeedSteer;
+    c.reverseSpeed = t.reverse;
     return c;
   }
   void press(const char* button, bool on) { Controls::setButton(button, on); }
@@ -45,8 +63,7 @@ class Vehicles : public PhysicsTest {
   }
 };
 
-const VehiclePreset kAll[] = {VehiclePreset::Car, VehiclePreset::Tractor, VehiclePreset::Bus,
-                              VehiclePreset::Truck};
+const Kind kAll[] = {Kind::Car, Kind::Tractor, Kind::Bus, Kind::Truck};
 
 TEST_F(Vehicles, EachTuningReachesItsTopSpeedAndBrakesToAStandstill) {
   float timeTo30[4] = {};
@@ -124,7 +141,7 @@ TEST_F(Vehicles, ANormalTurnDoesNotFlipAnyOfThem) {
 }
 
 TEST_F(Vehicles, AFrozenCarDoesNotMoveAndAStoppedEngineDoesNotDrive) {
-  CarController& c = car(VehiclePreset::Car);
+  CarController& c = car(Kind::Car);
   seconds(1);
   Rigidbody& rb = *c.rigidbody();
   glm::vec3 start = c.transform().position();
@@ -162,7 +179,7 @@ TEST_F(Vehicles, SteeringComesFromTheAxisOrTheSteeringWheel) {
   GameObject& s = object("Settings", {});
   VehicleSettings& settings = s.addComponent<VehicleSettings>();
   EXPECT_EQ(VehicleSettings::instance(), &settings);
-  CarController& c = car(VehiclePreset::Car);
+  CarController& c = car(Kind::Car);
   seconds(0.5f);
   Controls::setAxis("Horizontal", 1);
   Controls::setAxis("SteeringWheel", -1);
@@ -191,7 +208,7 @@ TEST_F(Vehicles, AWaypointDriverFollowsItsRouteUntilRemoved) {
     GameObject& w = world.createObject("P", &route.transform());
     w.transform().setPosition(p);
   }
-  CarController& c = car(VehiclePreset::Car);
+  CarController& c = car(Kind::Car);
   seconds(0.5f);
   WaypointDriver& d = WaypointDriver::attach(c, &route.transform());
   d.targetSpeed = 35;
@@ -216,8 +233,8 @@ TEST_F(Vehicles, AWaypointDriverFollowsItsRouteUntilRemoved) {
 }
 
 TEST_F(Vehicles, TheFollowCameraTrailsItsPlayerCar) {
-  CarController& a = car(VehiclePreset::Car, {0, 1.5f, 0}, "A");
-  CarController& b = car(VehiclePreset::Car, {30, 1.5f, 0}, "B");
+  CarController& a = car(Kind::Car, {0, 1.5f, 0}, "A");
+  CarController& b = car(Kind::Car, {30, 1.5f, 0}, "B");
   GameObject& camObj = object("Cam", {0, 10, -30});
   CarCamera& cam = camObj.addComponent<CarCamera>();
   cam.positionDamping = 0;

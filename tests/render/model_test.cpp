@@ -1,6 +1,8 @@
-// The drawing data that headless runs load: meshes made in code, textures from patterns and pack
-// entries, cameras' projections, render settings, the per-frame draw list and the display settings.
+// The drawing data that headless runs load: primitives, model assets from glTF files, textures from
+// patterns and pack entries, cameras' projections, render settings, the per-frame draw list and the display
+// settings.
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -53,28 +55,194 @@ TEST(Mesh, PrimitivesFillTheUnitCubeConventions) {
   EXPECT_EQ(ft::Mesh::plane(10, 4).triangleCount(), 32u);
 }
 
-TEST(Mesh, ModelsAreBuiltFromColouredParts) {
-  for (const std::string& name : ft::Mesh::modelNames()) {
+// Parts are contiguous, in order, and cover every index exactly once.
+void expectPartsCoverTheMesh(const ft::Mesh& m) {
+  ASSERT_FALSE(m.parts.empty());
+  uint32_t next = 0;
+  for (auto& p : m.parts) {
+    EXPECT_EQ(p.firstIndex, next);
+    EXPECT_GT(p.indexCount, 0u);
+    EXPECT_EQ(p.indexCount % 3, 0u);
+    next = p.firstIndex + p.indexCount;
+  }
+  EXPECT_EQ(next, m.indices.size());
+}
+
+TEST(ModelAsset, TheFarmsModelsLoadWithTheirColouredParts) {
+  auto pack = ft::Pack::load(ft::contentRoot() / "farm");
+  auto models = pack->assets.find("model");
+  ASSERT_NE(models, pack->assets.end());
+  EXPECT_EQ(models->second.size(), 13u);
+  for (auto& [name, asset] : models->second) {
     SCOPED_TRACE(name);
-    bool known = false;
-    ft::Mesh m = ft::Mesh::model(name, &known);
-    EXPECT_TRUE(known);
-    expectWellFormed(m);
-    auto [lo, hi] = m.bounds();
+    const auto* m = pack->asset<ft::Mesh>(name);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->name, name);
+    expectWellFormed(*m);
+    expectPartsCoverTheMesh(*m);
+    auto [lo, hi] = m->bounds();
     EXPECT_GE(lo.y, -0.6f) << "models stand on the ground";
   }
-  bool known = true;
-  ft::Mesh m = ft::Mesh::model("spaceship", &known);
-  EXPECT_FALSE(known);
-  expectWellFormed(m);
-  // A car's body is red and its wheels dark: the parts keep their colours.
-  ft::Mesh car = ft::Mesh::model("car");
+  // A car's body is red and its wheels dark; its lamps sit at the front (+Z), its left wheels at -X
+  // (glTF's mirrored X axis is turned back), and the parts of one colour are drawn together.
+  const ft::Mesh& car = *pack->asset<ft::Mesh>("car");
   bool red = false, dark = false;
-  for (auto& c : car.colors) {
-    red |= c.x > 0.8f && c.y < 0.2f;
-    dark |= c.x < 0.2f && c.y < 0.2f;
+  for (auto& p : car.parts) {
+    red |= p.color.x > 0.8f && p.color.y < 0.2f;
+    dark |= p.color.x < 0.2f && p.color.y < 0.2f;
+    EXPECT_EQ(p.texture, nullptr);
   }
   EXPECT_TRUE(red && dark);
+  EXPECT_EQ(car.parts.size(), 5u) << "body, roof, glass, lamps, tyres";
+  const ft::MeshPart& lamps = car.parts[3];
+  for (uint32_t i = lamps.firstIndex; i < lamps.firstIndex + lamps.indexCount; ++i)
+    ASSERT_GT(car.positions[car.indices[i]].z, 1.9f);
+  // Every triangle faces outwards from the body's box (counter-clockwise seen from outside).
+  const ft::MeshPart& body = car.parts[0];
+  for (uint32_t i = body.firstIndex; i < body.firstIndex + body.indexCount; i += 3) {
+    glm::vec3 a = car.positions[car.indices[i]], b = car.positions[car.indices[i + 1]],
+              c = car.positions[car.indices[i + 2]];
+    glm::vec3 centre = (a + b + c) / 3.0f - glm::vec3(0, 0.65f, 0);
+    ASSERT_GT(glm::dot(glm::cross(b - a, c - a), centre), 0.0f) << "triangle " << i / 3;
+  }
+}
+
+TEST(ModelAsset, BadFilesAreRefusedNamingTheFile) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "ft_model_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "models");
+  std::ifstream in(ft::contentRoot() / "farm/models/coin.glb", std::ios::binary);
+  std::string good((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(good.size(), 100u);
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / "models" / name, std::ios::binary) << bytes;
+  };
+  write("good.glb", good);
+  write("text.glb", "not a model at all");
+  write("cut.glb", good.substr(0, good.size() / 2));
+  std::string v1 = good;
+  v1[4] = 1;
+  write("v1.glb", v1);
+  // The JSON chunk intact, the binary chunk cut off: the accessors point past the data.
+  std::string nobin = good;
+  uint32_t jsonLen = uint32_t(uint8_t(good[12])) | uint32_t(uint8_t(good[13])) << 8;
+  nobin.resize(20 + jsonLen);
+  nobin[8] = char(nobin.size() & 0xff);
+  nobin[9] = char(nobin.size() >> 8 & 0xff);
+  nobin[10] = nobin[11] = 0;
+  write("nobin.glb", nobin);
+  struct Case {
+    const char* entry;
+    const char* message;  // empty: accepted
+  } cases[] = {
+      {R"({"file": "models/good.glb"})", ""},
+      {R"({"file": "models/none.glb"})", "models/none.glb: no such file"},
+      {R"({"file": "models/text.glb"})", "text.glb: not a glTF binary file"},
+      {R"({"file": "models/cut.glb"})", "cut.glb: truncated"},
+      {R"({"file": "models/v1.glb"})", "v1.glb: glTF binary version 1"},
+      {R"({"file": "models/nobin.glb"})", "nobin.glb: "},
+      {R"({"file": "../coin.glb"})", "leaves the pack folder"},
+      {R"({"file": "models/good.gltf"})", "not a glTF binary (.glb)"},
+      {R"({"file": "models/good.glb", "scale": 2})", "unknown key 'scale'"},
+      {R"({})", "file: expected"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    try {
+      auto m = ft::Mesh::fromJson("coin", ft::json::parse(c.entry), dir);
+      EXPECT_STREQ(c.message, "");
+      expectWellFormed(*m);
+    } catch (const ft::DecodeError& e) {
+      EXPECT_NE(std::string(c.message), "") << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  // Files whose JSON says something wrong: each is refused with what is wrong.
+  auto le32 = [](const std::string& b, std::size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+  };
+  auto put32 = [](std::string& b, uint32_t v) {
+    for (int k = 0; k < 4; ++k) b.push_back(char(v >> (8 * k) & 0xff));
+  };
+  const uint32_t jsonBytes = le32(good, 12);
+  const ft::json gltf = ft::json::parse(good.substr(20, jsonBytes));
+  const std::string binChunk = good.substr(20 + jsonBytes);
+  auto rebuilt = [&](const std::function<void(ft::json&)>& change) {
+    ft::json j = gltf;
+    change(j);
+    std::string text = j.dump();
+    while (text.size() % 4) text.push_back(' ');
+    std::string out = "glTF";
+    put32(out, 2);
+    put32(out, uint32_t(12 + 8 + text.size() + binChunk.size()));
+    put32(out, uint32_t(text.size()));
+    out += "JSON" + text + binChunk;
+    return out;
+  };
+  struct Broken {
+    const char* what;
+    std::function<void(ft::json&)> change;
+    const char* message;
+  } broken[] = {
+      {"as written", [](ft::json&) {}, ""},
+      {"an outside buffer", [](ft::json& j) { j["buffers"][0]["uri"] = "../../../../etc/hostname"; },
+       "etc/hostname"},
+      {"a node cycle", [](ft::json& j) { j["nodes"][0]["children"] = {0}; }, "reached twice"},
+      {"lines", [](ft::json& j) { j["meshes"][0]["primitives"][0]["mode"] = 1; }, "only triangle lists"},
+      {"short positions",
+       [](ft::json& j) {
+         int a = j["meshes"][0]["primitives"][0]["attributes"]["POSITION"];
+         j["accessors"][a]["count"] = 3;
+       },
+       "entries for 3 positions"},
+      {"data past the buffer",
+       [](ft::json& j) {
+         int a = j["meshes"][0]["primitives"][0]["indices"];
+         j["accessors"][a]["byteOffset"] = 1 << 20;
+       },
+       "runs past the end"},
+      {"a missing material", [](ft::json& j) { j["meshes"][0]["primitives"][0]["material"] = 42; },
+       "material 42 does not exist"},
+  };
+  for (auto& b : broken) {
+    SCOPED_TRACE(b.what);
+    write("changed.glb", rebuilt(b.change));
+    try {
+      auto m = ft::Mesh::loadGlb(dir / "models/changed.glb");
+      EXPECT_STREQ(b.message, "");
+      expectWellFormed(*m);
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(b.message), "") << e.what();
+      EXPECT_NE(std::string(e.what()).find(b.message), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("changed.glb"), std::string::npos) << e.what();
+    }
+  }
+
+  // Every cut of the file is refused with a message, never a crash.
+  for (std::size_t n = 0; n < good.size(); n += 61) {
+    std::string cut = good.substr(0, n);
+    if (n >= 12) {  // a header that claims the cut length: the chunks themselves are short
+      cut[8] = char(n & 0xff);
+      cut[9] = char(n >> 8 & 0xff);
+      cut[10] = cut[11] = 0;
+    }
+    write("cut.glb", cut);
+    EXPECT_THROW(ft::Mesh::loadGlb(dir / "models/cut.glb"), std::runtime_error) << n << " bytes";
+  }
+  // In a pack, the error names assets.json, the entry's line and the model.
+  std::ofstream(dir / "project.json") << R"({"name": "broken", "scenes": []})";
+  std::ofstream(dir / "assets.json") << "{\n  \"model\": {\n    \"ok\": {\"file\": \"models/good.glb\"},\n"
+                                        "    \"bad\": {\"file\": \"models/text.glb\"}\n  }\n}\n";
+  try {
+    ft::Pack::load(dir);
+    ADD_FAILURE() << "accepted";
+  } catch (const ft::LoadError& e) {
+    EXPECT_EQ(e.line(), 4);
+    EXPECT_NE(std::string(e.what()).find("assets.json"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("model bad"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("text.glb"), std::string::npos) << e.what();
+  }
 }
 
 TEST(MeshFilter, SharesBuiltInMeshesAndKeepsCustomOnes) {
@@ -90,6 +258,23 @@ TEST(MeshFilter, SharesBuiltInMeshesAndKeepsCustomOnes) {
   EXPECT_EQ(a.mesh(), custom);
   a.setMesh(nullptr);
   EXPECT_EQ(a.shape, ft::MeshShape::Box);
+  // A model is the pack's asset; an unknown name draws a box and says so once.
+  auto pack = ft::Pack::empty("models");
+  auto coin = std::make_shared<ft::Mesh>(ft::Mesh::cylinder());
+  coin->name = "coin";
+  pack->add<ft::Mesh>(coin);
+  ft::World pw(pack);
+  auto& c = pw.createObject("C").addComponent<ft::MeshFilter>();
+  c.shape = ft::MeshShape::Model;
+  c.model = "coin";
+  EXPECT_EQ(c.mesh(), coin);
+  ft::log::clearCapture();
+  c.model = "spaceship";
+  EXPECT_EQ(c.mesh()->name, "box");
+  (void)c.mesh();
+  int lines = 0;
+  for (auto& l : ft::log::captured()) lines += l.text.find("no model 'spaceship'") != std::string::npos;
+  EXPECT_EQ(lines, 1);
 }
 
 TEST(Texture, PackEntriesAreCheckedAndErrorsNamed) {

@@ -1,6 +1,8 @@
 // Audio clips and mixers: the assets, their loaders and the decibel scale.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include "engine/audio/audio_internal.h"
@@ -62,27 +64,87 @@ float decibels(const json& v, const std::string& what) {
 
 }  // namespace
 
+audio_detail::WavHeader audio_detail::readWavHeader(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error(file.string() + ": cannot read the sound");
+  auto fail = [&](const std::string& why) { return std::runtime_error(file.string() + ": " + why); };
+  auto le = [](const unsigned char* p, int n) {
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+  };
+  unsigned char riff[12];
+  if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) ||
+      std::memcmp(riff + 8, "WAVE", 4))
+    throw fail("not a WAV file");
+  WavHeader h;
+  int bits = 0;
+  for (unsigned char chunk[8]; in.read(reinterpret_cast<char*>(chunk), 8);) {
+    uint32_t len = le(chunk + 4, 4);
+    if (!std::memcmp(chunk, "fmt ", 4)) {
+      unsigned char f[16];
+      if (len < 16 || !in.read(reinterpret_cast<char*>(f), 16)) throw fail("short format chunk");
+      if (le(f, 2) != 1) throw fail("only PCM sound is supported");
+      h.channels = int(le(f + 2, 2));
+      h.frequency = int(le(f + 4, 4));
+      bits = int(le(f + 14, 2));
+      if (h.channels < 1 || h.channels > 2 || h.frequency <= 0 || (bits != 8 && bits != 16))
+        throw fail("only 8- or 16-bit mono or stereo PCM is supported");
+      in.seekg(std::streamoff(len - 16 + (len & 1)), std::ios::cur);
+    } else if (!std::memcmp(chunk, "data", 4)) {
+      if (!bits) throw fail("sound data before its format");
+      h.seconds = double(len) / (bits / 8) / h.channels / h.frequency;
+      return h;
+    } else {
+      in.seekg(std::streamoff(len + (len & 1)), std::ios::cur);
+    }
+  }
+  throw fail("no sound data");
+}
+
 std::shared_ptr<AudioClip> audio_detail::clipFromJson(const std::string& name, const json& entry,
                                                       const std::filesystem::path& packRoot) {
-  if (!entry.is_object()) throw DecodeError("expected an object with the clip's length");
+  if (!entry.is_object()) throw DecodeError("expected an object with the clip's file or length");
   refuseUnknownKeys(entry, {"length", "file", "channels", "frequency"});
-  if (!entry.contains("length")) throw DecodeError("length: missing (the clip's length in seconds)");
-  const json& len = entry["length"];
-  if (!len.is_number() || !(len.get<double>() > 0) || !std::isfinite(len.get<double>()))
-    throw DecodeError("length: expected a number of seconds above 0");
-  auto clip = AudioClip::create(name, len.get<float>(), positiveInt(entry, "channels", 1),
-                                positiveInt(entry, "frequency", 44100));
+  std::string file;
+  std::filesystem::path path;
   if (entry.contains("file")) {
     const json& f = entry["file"];
     if (!f.is_string() || f.get<std::string>().empty()) throw DecodeError("file: expected a path");
-    clip->file = f.get<std::string>();
+    file = f.get<std::string>();
     // The file must stay inside the pack folder: no absolute paths, no climbing out with "..".
-    std::filesystem::path rel = std::filesystem::path(clip->file).lexically_normal();
+    std::filesystem::path rel = std::filesystem::path(file).lexically_normal();
     if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory() || rel.empty() ||
         *rel.begin() == "..")
-      throw DecodeError("file: '" + clip->file + "' is not a path inside the pack folder");
-    clip->path = packRoot / rel;
+      throw DecodeError("file: '" + file + "' is not a path inside the pack folder");
+    path = packRoot / rel;
   }
+  float length = 0;
+  int channels = positiveInt(entry, "channels", 1), frequency = positiveInt(entry, "frequency", 44100);
+  if (entry.contains("length")) {
+    const json& len = entry["length"];
+    if (!len.is_number() || !(len.get<double>() > 0) || !std::isfinite(len.get<double>()))
+      throw DecodeError("length: expected a number of seconds above 0");
+    length = len.get<float>();
+  } else if (!path.empty()) {
+    // Without a length the file tells it (and its format, unless the entry gives it).
+    WavHeader h;
+    try {
+      h = readWavHeader(path);
+    } catch (const std::runtime_error& e) {
+      throw DecodeError(std::string("file: ") + e.what() + " (and no \"length\" is given)");
+    }
+    if (!(h.seconds > 0))
+      throw DecodeError("file: '" + file + "' holds no samples (and no \"length\" is given)");
+    length = float(h.seconds);
+    if (!entry.contains("channels")) channels = h.channels;
+    if (!entry.contains("frequency")) frequency = h.frequency;
+  } else {
+    throw DecodeError("expected \"file\" (a WAV file in the pack) or \"length\" (seconds)");
+  }
+  auto clip = AudioClip::create(name, length, channels, frequency);
+  clip->file = file;
+  clip->path = path;
   return clip;
 }
 

@@ -9,7 +9,17 @@
 
 namespace ft::audio_detail {
 
-// Builds a clip from its assets.json entry; `packRoot` anchors its file. Throws DecodeError.
+// A WAV file's format and length, read from its chunk headers (not its samples).
+struct WavHeader {
+  int channels = 1;
+  int frequency = 44100;
+  double seconds = 0;
+};
+// Throws std::runtime_error naming the file for anything but 8- or 16-bit mono or stereo PCM.
+WavHeader readWavHeader(const std::filesystem::path& file);
+
+// Builds a clip from its assets.json entry; `packRoot` anchors its file. The length is the entry's
+// "length", else the file's. Throws DecodeError.
 std::shared_ptr<AudioClip> clipFromJson(const std::string& name, const json& entry,
                                         const std::filesystem::path& packRoot);
 

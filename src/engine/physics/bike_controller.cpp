@@ -101,10 +101,10 @@ void BikeController::fixedUpdate() {
   const float mass = std::max(1.0f, body->mass);
   for (int i = 0; i < v.getNumWheels(); ++i) {
     btWheelInfo& w = v.getWheelInfo(i);
-    w.m_suspensionStiffness = 40.0f;
-    w.m_wheelsDampingCompression = 5.0f;
-    w.m_wheelsDampingRelaxation = 3.0f;
-    w.m_frictionSlip = 2.5f;
+    w.m_suspensionStiffness = suspensionStiffness;
+    w.m_wheelsDampingCompression = suspensionCompression;
+    w.m_wheelsDampingRelaxation = suspensionRelaxation;
+    w.m_frictionSlip = frictionSlip;
     w.m_rollInfluence = 0.0f;  // the balance below leans the bike, not the tyres
     w.m_maxSuspensionForce = mass * kG * 4.0f;
     w.m_maxSuspensionTravelCm = suspensionRestLength * 100.0f;
@@ -223,6 +223,10 @@ FT_COMPONENT(BikeController) {
   t.field("wheelRadius", &BikeController::wheelRadius);
   t.field("wheelBase", &BikeController::wheelBase);
   t.field("suspensionRestLength", &BikeController::suspensionRestLength);
+  t.field("suspensionStiffness", &BikeController::suspensionStiffness);
+  t.field("suspensionCompression", &BikeController::suspensionCompression);
+  t.field("suspensionRelaxation", &BikeController::suspensionRelaxation);
+  t.field("frictionSlip", &BikeController::frictionSlip);
   t.field("frontWheel", &BikeController::frontWheel);
   t.field("rearWheel", &BikeController::rearWheel);
   t.field("steerAxis", &BikeController::steerAxis);

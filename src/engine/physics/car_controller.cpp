@@ -1,4 +1,5 @@
-// The car controller on Bullet's raycast vehicle, the kit's settings object and the tunings.
+// The car controller on Bullet's raycast vehicle and the kit's settings object. A car's tuning is
+// data: its fields here and its Rigidbody's mass, centre of mass and angular drag.
 #include <algorithm>
 #include <cmath>
 
@@ -93,60 +94,6 @@ void CarController::onDisable() {
 }
 void CarController::onDestroy() {
   detach();
-}
-
-void CarController::applyPreset(VehiclePreset p) {
-  preset = p;
-  Rigidbody* rb = rigidbody();
-  auto set = [&](float mass, float torque, float top, float brake, float steer, float radius, float rest,
-                 float stiff, float slip, float roll, float comY) {
-    if (rb) {
-      rb->mass = mass;
-      rb->centerOfMass = glm::vec3(0, comY, 0);
-      rb->angularDrag = 0.5f;
-    }
-    engineTorque = torque;
-    maxspeed = top;
-    brakeTorque = brake;
-    steerAngle = steer;
-    wheelRadius = radius;
-    suspensionRestLength = rest;
-    suspensionStiffness = stiff;
-    frictionSlip = slip;
-    rollInfluence = roll;
-  };
-  switch (p) {
-    case VehiclePreset::Custom:
-      break;
-    // A car: quick, light and grippy, low in its springs.
-    case VehiclePreset::Car:
-      set(1200, 2600, 140, 2500, 35, 0.36f, 0.3f, 35, 2.4f, 0.06f, -0.45f);
-      highSpeedSteerAngle = 9;
-      reverseSpeed = 30;
-      break;
-    // A tractor: heavy torque, slow, big wheels, soft springs and a tight turn.
-    case VehiclePreset::Tractor:
-      set(3500, 9000, 38, 8000, 42, 0.6f, 0.35f, 25, 3.0f, 0.04f, -0.6f);
-      highSpeedSteerAngle = 25;
-      reverseSpeed = 12;
-      break;
-    // A bus: very heavy and long, slow to speed up, wide turns, low roll.
-    case VehiclePreset::Bus:
-      set(11000, 26000, 90, 22000, 32, 0.5f, 0.35f, 40, 2.0f, 0.03f, -0.9f);
-      highSpeedSteerAngle = 6;
-      reverseSpeed = 15;
-      break;
-    // A truck: heavy, stiff springs, between the car and the bus.
-    case VehiclePreset::Truck:
-      set(8000, 22000, 110, 18000, 33, 0.5f, 0.35f, 45, 2.1f, 0.04f, -0.8f);
-      highSpeedSteerAngle = 7;
-      reverseSpeed = 18;
-      break;
-  }
-}
-
-void CarController::awake() {
-  if (preset != VehiclePreset::Custom) applyPreset(preset);
 }
 
 Rigidbody* CarController::rigidbody() const {
@@ -381,9 +328,6 @@ FT_RECORD(VehicleWheel) {
   t.field("power", &VehicleWheel::power);
   t.field("handbrake", &VehicleWheel::handbrake);
 }
-
-static const bool kPresetNames =
-    registerEnum<VehiclePreset>({{"Custom", 0}, {"Car", 1}, {"Tractor", 2}, {"Bus", 3}, {"Truck", 4}});
 
 FT_COMPONENT(CarController) {
   t.onePerObject();

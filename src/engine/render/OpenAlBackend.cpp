@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,18 +66,6 @@ WavData readWav(const std::filesystem::path& file) {
   throw bad("no sound data");
 }
 
-std::vector<std::filesystem::path> OpenAlBackend::defaultSoundDirs() {
-  std::vector<std::filesystem::path> dirs;
-  if (const char* d = std::getenv("FT_SOUND_DIR"); d && *d) dirs.emplace_back(d);
-#ifdef FT_BUILD_SOUND_DIR
-  dirs.emplace_back(FT_BUILD_SOUND_DIR);
-#endif
-#ifdef FT_INSTALL_SOUND_DIR
-  dirs.emplace_back(FT_INSTALL_SOUND_DIR);
-#endif
-  return dirs;
-}
-
 namespace {
 
 // The sound libraries write their own lines to stderr while they look for a device; a machine
@@ -100,7 +87,7 @@ ALCdevice* openQuietly() {
 
 }  // namespace
 
-std::shared_ptr<OpenAlBackend> OpenAlBackend::open(std::vector<std::filesystem::path> soundDirs) {
+std::shared_ptr<OpenAlBackend> OpenAlBackend::open() {
   ALCdevice* dev = openQuietly();
   if (!dev) {
     log::info("no audio device: the game runs silent");
@@ -118,7 +105,6 @@ std::shared_ptr<OpenAlBackend> OpenAlBackend::open(std::vector<std::filesystem::
   b->context_ = ctx;
   const ALCchar* name = alcGetString(dev, ALC_DEVICE_SPECIFIER);
   b->deviceName_ = name ? name : "";
-  b->soundDirs_ = std::move(soundDirs);
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
   return b;
 }
@@ -137,37 +123,26 @@ OpenAlBackend::~OpenAlBackend() {
 
 unsigned OpenAlBackend::bufferFor(const AudioClip& clip) {
   if (auto it = buffers_.find(&clip); it != buffers_.end()) return it->second;
-  std::vector<std::filesystem::path> candidates;
-  if (!clip.path.empty() && clip.path.extension() == ".wav") candidates.push_back(clip.path);
-  for (auto& d : soundDirs_) candidates.push_back(d / (clip.name + ".wav"));
-  // A clip of the pack without a file of its own plays the made sound its name points at:
-  // "levelPass" the pass jingle, "menuMusic" the music loop, "tractorEngine" the engine.
-  std::string lower;
-  for (char c : clip.name) lower.push_back(char(std::tolower(static_cast<unsigned char>(c))));
-  for (const char* made :
-       {"click", "pass", "fail", "music", "error", "refuel", "crash", "missile", "nitro", "engine"})
-    if (lower.find(made) != std::string::npos)
-      for (auto& d : soundDirs_) candidates.push_back(d / (std::string(made) + ".wav"));
+  // One line per clip when it has no sound, then silence (the audio model keeps its time).
   ALuint buf = 0;
-  for (auto& p : candidates) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(p, ec)) continue;
+  if (clip.path.empty()) {
+    log::error("sound '{}': the clip names no file (it plays silently)", clip.name);
+  } else {
     try {
-      WavData w = readWav(p);
+      WavData w = readWav(clip.path);
       alGenBuffers(1, &buf);
       alBufferData(buf, w.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, w.samples.data(),
                    ALsizei(w.samples.size() * sizeof(int16_t)), w.frequency);
       if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buf);
         buf = 0;
-        log::error("{}: the audio device refused the sound", p.string());
+        log::error("sound '{}': {}: the audio device refused the sound (it plays silently)", clip.name,
+                   clip.path.string());
       }
     } catch (const std::exception& e) {
-      log::error("{}", e.what());
+      log::error("sound '{}': {} (it plays silently)", clip.name, e.what());
     }
-    break;
   }
-  if (!buf) log::error("sound '{}': no sound data found (it plays silently)", clip.name);
   buffers_[&clip] = buf;
   return buf;
 }

@@ -1,7 +1,7 @@
-// The audio model's sound device on OpenAL Soft. Clips play from their WAV file: the clip's own
-// file when it is a .wav, else <sound folder>/<clip name>.wav from the sounds made at build time,
-// else the made sound whose name the clip's name contains ("levelPass" plays pass.wav).
-// A clip without sound data plays silently (one error line per clip) while the model keeps time.
+// The audio model's sound device on OpenAL Soft. A clip plays the WAV file its asset names
+// ("clip": {"click": {"file": "sounds/click.wav"}} in the pack's assets.json). A clip without a
+// file, or whose file is missing or unreadable, plays silently (one error line per clip, naming the
+// clip and the file) while the audio model keeps its time.
 #pragma once
 
 #include <filesystem>
@@ -27,10 +27,8 @@ WavData readWav(const std::filesystem::path& file);
 class OpenAlBackend final : public AudioBackend {
  public:
   // Opens the default device. No device (or no context): nullptr and one information line, so the
-  // game runs silent. `soundDirs` are searched for <clip name>.wav.
-  static std::shared_ptr<OpenAlBackend> open(std::vector<std::filesystem::path> soundDirs);
-  // The folders of the build's generated sounds: $FT_SOUND_DIR, the build tree, the install prefix.
-  static std::vector<std::filesystem::path> defaultSoundDirs();
+  // game runs silent.
+  static std::shared_ptr<OpenAlBackend> open();
   ~OpenAlBackend() override;
 
   void startVoice(VoiceId id, const AudioClip& clip, const VoiceState& state, double offset) override;
@@ -58,7 +56,6 @@ class OpenAlBackend final : public AudioBackend {
   void* device_ = nullptr;
   void* context_ = nullptr;
   std::string deviceName_;
-  std::vector<std::filesystem::path> soundDirs_;
   std::map<const AudioClip*, unsigned> buffers_;  // 0: no data for this clip
   std::map<VoiceId, Voice> voices_;
   bool listenerPaused_ = false;

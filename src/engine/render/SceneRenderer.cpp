@@ -186,12 +186,35 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const Mesh>&
   g.owner = m;
   g.revision = m->revision;
   std::size_t n = m->positions.size();
+  // The parts' colours go into the vertex colours when every vertex belongs to one colour.
+  std::vector<glm::vec4> partColor(n, glm::vec4(1));
+  std::vector<bool> seen(n, false);
+  bool bake = true;
+  for (const MeshPart& p : m->parts)
+    for (uint64_t k = p.firstIndex; k < uint64_t(p.firstIndex) + p.indexCount && k < m->indices.size(); ++k) {
+      uint32_t v = m->indices[k];
+      if (v >= n) continue;
+      if (seen[v] && partColor[v] != p.color) bake = false;
+      seen[v] = true;
+      partColor[v] = p.color;
+    }
+  g.ranges.clear();
+  for (const MeshPart& p : m->parts) {
+    if (uint64_t(p.firstIndex) + p.indexCount > m->indices.size()) continue;
+    DrawRange r{p.firstIndex, p.indexCount, bake ? glm::vec4(1) : p.color, p.texture.get()};
+    DrawRange* last = g.ranges.empty() ? nullptr : &g.ranges.back();
+    if (last && last->first + last->count == r.first && last->color == r.color && last->texture == r.texture)
+      last->count += r.count;
+    else
+      g.ranges.push_back(r);
+  }
+  if (m->parts.empty()) g.ranges.push_back({0, uint32_t(m->indices.size()), glm::vec4(1), nullptr});
   std::vector<float> data;
   data.reserve(n * 12);
   for (std::size_t i = 0; i < n; ++i) {
     glm::vec3 nr = i < m->normals.size() ? m->normals[i] : glm::vec3(0, 1, 0);
     glm::vec2 uv = i < m->uvs.size() ? m->uvs[i] : glm::vec2(0);
-    glm::vec4 c = i < m->colors.size() ? m->colors[i] : glm::vec4(1);
+    glm::vec4 c = (i < m->colors.size() ? m->colors[i] : glm::vec4(1)) * (bake ? partColor[i] : glm::vec4(1));
     data.insert(data.end(), {m->positions[i].x, m->positions[i].y, m->positions[i].z, nr.x, nr.y, nr.z, uv.x,
                              uv.y, c.x, c.y, c.z, c.w});
   }
@@ -347,6 +370,7 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
     }
     float dist = glm::length(centre - camPos);
     bool clear = r->material.color.w < 0.999f;
+    for (const MeshPart& p : mesh->parts) clear |= p.color.w < 0.999f;
     (clear ? transparent : opaque).push_back({r, std::move(mesh), model, dist});
   }
   std::sort(transparent.begin(), transparent.end(),
@@ -359,15 +383,21 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
     glUniformMatrix4fv(lit_->uniform("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
     glUniformMatrix3fv(lit_->uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
-    glUniform4fv(lit_->uniform("uColor"), 1, glm::value_ptr(m.color));
     glUniform4f(lit_->uniform("uTexST"), m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
     glUniform1f(lit_->uniform("uUnlit"), m.unlit ? 1.0f : 0.0f);
     glUniform3fv(lit_->uniform("uEmission"), 1, glm::value_ptr(glm::vec3(m.emission)));
-    glBindTexture(GL_TEXTURE_2D, m.texture ? textures_.get(*m.texture) : textures_.white());
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
-    stats.triangles += g.count / 3;
+    auto drawRange = [&](uint32_t first, uint32_t count, glm::vec4 color, const Texture* texture) {
+      glUniform4fv(lit_->uniform("uColor"), 1, glm::value_ptr(color));
+      glBindTexture(GL_TEXTURE_2D, texture ? textures_.get(*texture) : textures_.white());
+      glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(std::size_t(first) * sizeof(uint32_t)));
+      ++stats.drawCalls;
+      stats.triangles += int(count / 3);
+    };
+    // A model's parts: their colours (times the renderer's) and their own textures, if any.
+    for (const DrawRange& r : g.ranges)
+      drawRange(r.first, r.count, m.color * r.color, r.texture ? r.texture : m.texture);
   };
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

@@ -30,11 +30,20 @@ class SceneRenderer {
   FrameStats draw(World& w, glm::ivec2 size);
 
  private:
+  // A run of triangles drawn in one call: a model's parts are folded into as few as their textures
+  // allow (their colours are multiplied into the uploaded vertex colours when no vertex is shared
+  // by parts of different colours; otherwise each part is drawn with its colour).
+  struct DrawRange {
+    uint32_t first = 0, count = 0;
+    glm::vec4 color{1.0f};             // times the renderer's material colour
+    const Texture* texture = nullptr;  // the part's own; null: the renderer's material texture
+  };
   struct GpuMesh {
     std::weak_ptr<const Mesh> owner;
     uint64_t revision = 0;
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
+    std::vector<DrawRange> ranges;
   };
   GpuMesh& upload(const std::shared_ptr<const Mesh>& m);
   void sweep();

@@ -57,7 +57,7 @@ int runWindow(World& world, const WindowRunOptions& opt) {
   }
   world.addSystem(renderer);
   AudioSystem& audio = AudioSystem::of(world);
-  if (auto al = OpenAlBackend::open(OpenAlBackend::defaultSoundDirs())) {
+  if (auto al = OpenAlBackend::open()) {
     log::info("sound: {}", al->deviceName());
     audio.setBackend(al);
   }

@@ -17,12 +17,11 @@ namespace ft {
 
 namespace {
 
-std::shared_ptr<const Mesh> sharedMesh(MeshShape shape, const std::string& model) {
+std::shared_ptr<const Mesh> sharedMesh(MeshShape shape) {
   static std::mutex mutex;
-  static std::map<std::pair<int, std::string>, std::shared_ptr<const Mesh>> cache;
+  static std::map<int, std::shared_ptr<const Mesh>> cache;
   std::lock_guard lock(mutex);
-  auto key = std::make_pair(int(shape), shape == MeshShape::Model ? model : std::string());
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (auto it = cache.find(int(shape)); it != cache.end()) return it->second;
   Mesh m;
   switch (shape) {
     case MeshShape::Sphere:
@@ -37,19 +36,28 @@ std::shared_ptr<const Mesh> sharedMesh(MeshShape shape, const std::string& model
     case MeshShape::Plane:
       m = Mesh::plane(10.0f, 1);
       break;
-    case MeshShape::Model: {
-      bool known = true;
-      m = Mesh::model(model, &known);
-      if (!known) log::error("MeshFilter: unknown model '{}', drawing a box", model);
-      break;
-    }
     default:
       m = Mesh::box();
       break;
   }
   auto p = std::make_shared<const Mesh>(std::move(m));
-  cache.emplace(key, p);
+  cache.emplace(int(shape), p);
   return p;
+}
+
+// A model asset of the pack, kept alive by the pack; an unknown name is reported once per pack.
+std::shared_ptr<const Mesh> packModel(const World& w, const std::string& name) {
+  const Pack& pack = w.pack();
+  if (auto kind = pack.assets.find(Mesh::assetKind); kind != pack.assets.end())
+    if (auto it = kind->second.find(name); it != kind->second.end())
+      return std::static_pointer_cast<const Mesh>(it->second);
+  static std::mutex mutex;
+  static std::set<std::pair<std::string, std::string>> reported;
+  std::lock_guard lock(mutex);
+  if (reported.insert({pack.settings.pack, name}).second)
+    log::error("MeshFilter: the pack '{}' has no model '{}' (assets.json \"model\"), drawing a box",
+               pack.settings.pack, name);
+  return nullptr;
 }
 
 // Decodes records outside a scene: references and assets are not allowed there.
@@ -68,7 +76,11 @@ class PlainDecode final : public DecodeContext {
 
 std::shared_ptr<const Mesh> MeshFilter::mesh() const {
   if (shape == MeshShape::Custom && custom_) return custom_;
-  return sharedMesh(shape == MeshShape::Custom ? MeshShape::Box : shape, model);
+  if (shape == MeshShape::Model) {
+    if (auto m = packModel(world(), model)) return m;
+    return sharedMesh(MeshShape::Box);
+  }
+  return sharedMesh(shape == MeshShape::Custom ? MeshShape::Box : shape);
 }
 
 void MeshFilter::setMesh(std::shared_ptr<const Mesh> m) {

@@ -1,4 +1,4 @@
-// Meshes made in code: the primitives and the graybox models built from them.
+// Meshes made in code: the primitives (models are assets, see model_asset.cpp).
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -72,133 +72,6 @@ void addDisc(Mesh& m, float radius, float y, bool up, int segments) {
   }
 }
 
-glm::mat4 place(glm::vec3 pos, glm::vec3 scale = glm::vec3(1), glm::vec3 eulerDeg = glm::vec3(0)) {
-  glm::mat4 m = glm::translate(glm::mat4(1), pos);
-  m = m * glm::mat4_cast(quatFromEuler(eulerDeg));
-  return glm::scale(m, scale);
-}
-
-const glm::vec4 kTyre{0.12f, 0.12f, 0.13f, 1};
-const glm::vec4 kGlass{0.55f, 0.75f, 0.90f, 1};
-const glm::vec4 kLamp{1.0f, 0.95f, 0.7f, 1};
-
-void wheels(Mesh& m, float halfTrack, float y, float front, float rear, float radius, float width) {
-  Mesh w = Mesh::cylinder(radius, width, 16);
-  for (float z : {front, rear})
-    for (float x : {-halfTrack, halfTrack}) m.append(w, place({x, y, z}, glm::vec3(1), {0, 0, 90}), kTyre);
-}
-
-Mesh car(glm::vec4 body, bool taxiSign) {
-  Mesh m;
-  m.append(Mesh::box({1.8f, 0.6f, 4.0f}), place({0, 0.65f, 0}), body);
-  m.append(Mesh::box({1.6f, 0.55f, 2.0f}), place({0, 1.22f, -0.2f}),
-           body * glm::vec4(0.92f, 0.92f, 0.92f, 1));
-  m.append(Mesh::box({1.62f, 0.4f, 1.6f}), place({0, 1.24f, -0.2f}), kGlass);
-  m.append(Mesh::box({0.3f, 0.15f, 0.05f}), place({-0.6f, 0.7f, 2.0f}), kLamp);
-  m.append(Mesh::box({0.3f, 0.15f, 0.05f}), place({0.6f, 0.7f, 2.0f}), kLamp);
-  if (taxiSign) m.append(Mesh::box({0.6f, 0.2f, 0.3f}), place({0, 1.6f, -0.2f}), {1, 0.85f, 0.1f, 1});
-  wheels(m, 0.85f, 0.38f, 1.3f, -1.3f, 0.38f, 0.3f);
-  return m;
-}
-
-Mesh buildModel(std::string_view name, bool& known) {
-  known = true;
-  Mesh m;
-  if (name == "car") return car({0.85f, 0.15f, 0.12f, 1}, false);
-  if (name == "taxi") return car({1.0f, 0.78f, 0.1f, 1}, true);
-  if (name == "truck") {
-    m.append(Mesh::box({2.2f, 1.6f, 2.0f}), place({0, 1.4f, 2.2f}), {0.2f, 0.4f, 0.8f, 1});
-    m.append(Mesh::box({2.1f, 0.6f, 1.2f}), place({0, 1.7f, 3.0f}), kGlass);
-    m.append(Mesh::box({2.4f, 2.2f, 4.4f}), place({0, 1.8f, -1.2f}), {0.85f, 0.85f, 0.82f, 1});
-    m.append(Mesh::box({1.8f, 0.4f, 7.0f}), place({0, 0.6f, 0}), {0.2f, 0.2f, 0.22f, 1});
-    wheels(m, 1.0f, 0.5f, 2.4f, -2.4f, 0.5f, 0.4f);
-    return m;
-  }
-  if (name == "bus") {
-    m.append(Mesh::box({2.5f, 2.6f, 10.0f}), place({0, 1.9f, 0}), {0.95f, 0.6f, 0.1f, 1});
-    m.append(Mesh::box({2.55f, 0.8f, 9.0f}), place({0, 2.4f, 0}), kGlass);
-    wheels(m, 1.15f, 0.55f, 3.5f, -3.5f, 0.55f, 0.4f);
-    return m;
-  }
-  if (name == "tractor") {
-    const glm::vec4 green{0.2f, 0.6f, 0.2f, 1};
-    m.append(Mesh::box({1.2f, 0.9f, 2.4f}), place({0, 1.1f, 0.6f}), green);
-    m.append(Mesh::box({1.5f, 1.6f, 1.3f}), place({0, 1.8f, -0.6f}), green * glm::vec4(0.9f, 0.9f, 0.9f, 1));
-    m.append(Mesh::box({1.52f, 0.9f, 1.1f}), place({0, 2.1f, -0.6f}), kGlass);
-    m.append(Mesh::cylinder(0.08f, 0.8f, 8), place({0.4f, 2.0f, 1.3f}), {0.2f, 0.2f, 0.2f, 1});
-    Mesh big = Mesh::cylinder(0.85f, 0.5f, 20), small = Mesh::cylinder(0.5f, 0.35f, 16);
-    for (float x : {-0.95f, 0.95f}) {
-      m.append(big, place({x, 0.85f, -0.8f}, glm::vec3(1), {0, 0, 90}), kTyre);
-      m.append(small, place({x, 0.5f, 1.4f}, glm::vec3(1), {0, 0, 90}), kTyre);
-    }
-    return m;
-  }
-  if (name == "trailer") {
-    m.append(Mesh::box({2.0f, 0.8f, 3.6f}), place({0, 1.1f, 0}), {0.7f, 0.35f, 0.15f, 1});
-    m.append(Mesh::box({0.15f, 0.15f, 1.4f}), place({0, 0.8f, 2.4f}), {0.3f, 0.3f, 0.3f, 1});
-    wheels(m, 1.05f, 0.45f, 0.0f, 0.0f, 0.45f, 0.3f);
-    return m;
-  }
-  if (name == "tank") {
-    const glm::vec4 olive{0.35f, 0.42f, 0.22f, 1};
-    m.append(Mesh::box({3.0f, 0.9f, 5.5f}), place({0, 0.9f, 0}), olive);
-    m.append(Mesh::box({0.7f, 1.0f, 5.8f}), place({-1.5f, 0.5f, 0}), kTyre);
-    m.append(Mesh::box({0.7f, 1.0f, 5.8f}), place({1.5f, 0.5f, 0}), kTyre);
-    m.append(Mesh::cylinder(1.0f, 0.7f, 20), place({0, 1.7f, -0.3f}), olive * glm::vec4(0.9f, 0.9f, 0.9f, 1));
-    m.append(Mesh::cylinder(0.15f, 3.0f, 10), place({0, 1.75f, 1.8f}, glm::vec3(1), {90, 0, 0}), olive);
-    return m;
-  }
-  if (name == "bike") {
-    m.append(Mesh::box({0.3f, 0.4f, 1.3f}), place({0, 0.75f, 0}), {0.1f, 0.3f, 0.85f, 1});
-    m.append(Mesh::box({0.32f, 0.15f, 0.6f}), place({0, 1.0f, -0.25f}), {0.1f, 0.1f, 0.1f, 1});
-    m.append(Mesh::box({0.7f, 0.06f, 0.06f}), place({0, 1.15f, 0.55f}), {0.6f, 0.6f, 0.6f, 1});
-    Mesh w = Mesh::cylinder(0.35f, 0.12f, 16);
-    for (float z : {0.75f, -0.75f}) m.append(w, place({0, 0.35f, z}, glm::vec3(1), {0, 0, 90}), kTyre);
-    return m;
-  }
-  if (name == "character") {
-    const glm::vec4 skin{0.95f, 0.78f, 0.62f, 1}, shirt{0.2f, 0.45f, 0.8f, 1},
-        trousers{0.25f, 0.25f, 0.35f, 1};
-    m.append(Mesh::box({0.22f, 0.8f, 0.25f}), place({-0.14f, 0.4f, 0}), trousers);
-    m.append(Mesh::box({0.22f, 0.8f, 0.25f}), place({0.14f, 0.4f, 0}), trousers);
-    m.append(Mesh::box({0.55f, 0.7f, 0.3f}), place({0, 1.15f, 0}), shirt);
-    m.append(Mesh::box({0.16f, 0.65f, 0.18f}), place({-0.37f, 1.15f, 0}), shirt);
-    m.append(Mesh::box({0.16f, 0.65f, 0.18f}), place({0.37f, 1.15f, 0}), shirt);
-    m.append(Mesh::sphere(0.2f, 14, 10), place({0, 1.72f, 0}), skin);
-    return m;
-  }
-  if (name == "dog") {
-    const glm::vec4 fur{0.55f, 0.38f, 0.2f, 1};
-    m.append(Mesh::box({0.35f, 0.35f, 0.9f}), place({0, 0.55f, 0}), fur);
-    m.append(Mesh::box({0.3f, 0.3f, 0.35f}), place({0, 0.8f, 0.55f}), fur);
-    for (float x : {-0.12f, 0.12f})
-      for (float z : {0.35f, -0.35f}) m.append(Mesh::box({0.1f, 0.4f, 0.1f}), place({x, 0.2f, z}), fur);
-    m.append(Mesh::box({0.06f, 0.06f, 0.35f}), place({0, 0.7f, -0.6f}, glm::vec3(1), {-30, 0, 0}), fur);
-    return m;
-  }
-  if (name == "tree") {
-    m.append(Mesh::cylinder(0.2f, 2.0f, 10), place({0, 1.0f, 0}), {0.45f, 0.3f, 0.15f, 1});
-    m.append(Mesh::sphere(1.2f, 14, 10), place({0, 2.8f, 0}), {0.2f, 0.55f, 0.2f, 1});
-    return m;
-  }
-  if (name == "house") {
-    m.append(Mesh::box({6, 3.5f, 5}), place({0, 1.75f, 0}), {0.92f, 0.88f, 0.78f, 1});
-    m.append(Mesh::box({6.4f, 0.3f, 3.6f}), place({0, 4.3f, -1.2f}, glm::vec3(1), {-35, 0, 0}),
-             {0.7f, 0.25f, 0.2f, 1});
-    m.append(Mesh::box({6.4f, 0.3f, 3.6f}), place({0, 4.3f, 1.2f}, glm::vec3(1), {35, 0, 0}),
-             {0.7f, 0.25f, 0.2f, 1});
-    m.append(Mesh::box({1.0f, 2.0f, 0.1f}), place({0, 1.0f, 2.5f}), {0.45f, 0.3f, 0.15f, 1});
-    return m;
-  }
-  if (name == "coin") {
-    m.append(Mesh::cylinder(0.5f, 0.1f, 24), place({0, 0, 0}, glm::vec3(1), {90, 0, 0}),
-             {1.0f, 0.8f, 0.1f, 1});
-    return m;
-  }
-  known = false;
-  return Mesh::box();
-}
-
 }  // namespace
 
 std::pair<glm::vec3, glm::vec3> Mesh::bounds() const {
@@ -220,7 +93,12 @@ void Mesh::append(const Mesh& other, const glm::mat4& m, glm::vec4 tint) {
     uvs.push_back(i < other.uvs.size() ? other.uvs[i] : glm::vec2(0));
     colors.push_back((i < other.colors.size() ? other.colors[i] : glm::vec4(1)) * tint);
   }
+  uint32_t firstIndex = uint32_t(indices.size());
   for (uint32_t idx : other.indices) indices.push_back(base + idx);
+  for (MeshPart p : other.parts) {
+    p.firstIndex += firstIndex;
+    parts.push_back(std::move(p));
+  }
   ++revision;
 }
 
@@ -300,21 +178,6 @@ Mesh Mesh::plane(float size, int divisions) {
       m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
     }
   return m;
-}
-
-Mesh Mesh::model(std::string_view name, bool* known) {
-  bool k = false;
-  Mesh m = buildModel(name, k);
-  m.name = std::string(name);
-  if (known) *known = k;
-  return m;
-}
-
-const std::vector<std::string>& Mesh::modelNames() {
-  static const std::vector<std::string> names{"car",     "taxi",  "truck", "bus",       "tractor",
-                                              "trailer", "tank",  "bike",  "character", "dog",
-                                              "tree",    "house", "coin"};
-  return names;
 }
 
 }  // namespace ft

@@ -38,7 +38,7 @@ std::filesystem::path generate(const char* tool, const std::vector<std::string>&
 
 TEST(GeneratedContent, CommittedModelsAreWhatTheGeneratorWrites) {
   for (const char* folder :
-       {"content/farm/models", "tests/fixtures/packs/render/models", "tests/fixtures/packs/addon/models"}) {
+       {"content/common/models", "content/farm/models", "tests/fixtures/packs/render/models", "tests/fixtures/packs/addon/models"}) {
     SCOPED_TRACE(folder);
     auto names = stems(kSource / folder, ".glb");
     ASSERT_FALSE(names.empty());

@@ -111,7 +111,7 @@ TEST(ModelAsset, BadFilesAreRefusedNamingTheFile) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "ft_model_test";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "models");
-  std::ifstream in(ft::contentRoot() / "farm/models/coin.glb", std::ios::binary);
+  std::ifstream in(ft::contentRoot() / "common/models/coin.glb", std::ios::binary);
   std::string good((std::istreambuf_iterator<char>(in)), {});
   ASSERT_GT(good.size(), 100u);
   auto write = [&](const std::string& name, const std::string& bytes) {

@@ -351,24 +351,23 @@ void ScriptRunner::runLine(std::string_view line) {
   } else if (cmd == "call") {
     harness::Target t = target(w, words.next("the target").text);
     std::string method = words.plain("the method");
-    Arg arg;
-    if (!words.atEnd()) {
-      Token a = words.next("the argument");
-      words.end();
+    std::vector<Arg> args;
+    while (!words.atEnd()) {
+      Token a = words.next("an argument");
       if (a.quoted)
-        arg = Arg(a.text);
+        args.emplace_back(a.text);
       else if (a.text == "true" || a.text == "false")
-        arg = Arg(a.text == "true");
+        args.emplace_back(a.text == "true");
       else if (a.text[0] == '/' || a.text[0] == '@') {
         harness::Target at = target(w, a.text);
-        arg = at.component ? Arg(at.component) : Arg(at.object);
+        args.push_back(at.component ? Arg(at.component) : Arg(at.object));
       } else {
         int i = 0;
         auto [p, ec] = std::from_chars(a.text.data(), a.text.data() + a.text.size(), i);
         if (ec == std::errc() && p == a.text.data() + a.text.size())
-          arg = Arg(i);
+          args.emplace_back(i);
         else
-          arg = Arg(parseNumber(a.text, "argument"));
+          args.emplace_back(parseNumber(a.text, "argument"));
       }
     }
     Component* c = t.component;
@@ -382,10 +381,16 @@ void ScriptRunner::runLine(std::string_view line) {
     }
     const MethodDesc* m = c->type().findMethod(method);
     if (!m) fail(c->type().name + " has no method '" + method + "'");
-    if (m->arity == 0 && !arg.empty()) fail("'" + method + "' takes no argument");
-    if (m->arity == 1 && arg.empty()) fail("'" + method + "' takes a " + m->paramType + " argument");
+    if (args.size() != m->params.size()) {
+      const std::size_t n = m->params.size();
+      fail("'" + method + "' takes " +
+           (n == 0   ? std::string("no argument")
+            : n == 1 ? "a " + m->paramType + " argument"
+                     : std::to_string(n) + " arguments") +
+           " (" + m->signature() + ", given " + std::to_string(args.size()) + ")");
+    }
     try {
-      World::call(*c, method, arg);
+      m->call(*c, args);
     } catch (const DecodeError& e) {
       fail(e.what());
     }

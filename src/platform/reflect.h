@@ -149,7 +149,7 @@ struct MethodDesc {
   std::string name;
   std::vector<ParamDesc> params;
   int arity = 0;          // params.size()
-  std::string paramType;  // the first parameter's type name: "int", "float", "bool", "string", "object"
+  std::string paramType;  // what the first parameter takes: "int", "float", "bool", "string", "object"
   // Converts the arguments and runs the method; returns the result (null for void).
   std::function<json(Component& self, std::span<const Arg> args)> invoke;
 
@@ -508,8 +508,8 @@ class ComponentTypeBuilder : public FieldTableBuilder<T> {
     m.name = std::move(name);
     m.params = {detail::paramOf<PV>()...};
     m.arity = int(sizeof...(PV));
-    if constexpr (sizeof...(PV) > 0)
-      m.paramType = detail::paramOf<std::tuple_element_t<0, std::tuple<PV...>>>().typeName();
+    if (!m.params.empty())
+      m.paramType = m.params[0].kind == ParamKind::Component ? "object" : m.params[0].typeName();
     m.invoke = [call](Component& self, std::span<const Arg> args) -> json {
       return invokeWith<R, PV...>(call, static_cast<T&>(self), args, std::index_sequence_for<PV...>{});
     };

@@ -5,6 +5,7 @@
 #include "game/frontend/mainMenu.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/frontend/popups_menu.h"
+#include "game/player/bridgeUtils.h"
 
 namespace {
 
@@ -19,6 +20,13 @@ class FuelStoreProbe : public ft::Component {
   }
 };
 
+// A camera-only cutscene as the hub holds it.
+class IntroProbe : public ft::Component {
+ public:
+  int ended = 0;
+  void okButton() { ++ended; }
+};
+
 std::size_t linesWith(std::string_view needle) {
   std::size_t n = 0;
   for (auto& l : ft::log::captured()) n += l.text.find(needle) != std::string::npos;
@@ -29,6 +37,9 @@ std::size_t linesWith(std::string_view needle) {
 
 FT_COMPONENT(FuelStoreProbe) {
   t.method("refill", &FuelStoreProbe::refill);
+}
+FT_COMPONENT(IntroProbe) {
+  t.method("okButton", &IntroProbe::okButton);
 }
 
 namespace fttest {
@@ -58,6 +69,24 @@ TEST_F(PartnerCalls, OptionalPluginsAreCalledByNameAndMissingMethodsAreReportedO
   EXPECT_FALSE(game::partner::call("FuelStoreProbe", "refill", "lots", "petrol"));
   EXPECT_EQ(fuel.litres, 30);
   EXPECT_EQ(fuel.grade, "diesel");
+}
+
+TEST_F(PartnerCalls, TheObjectiveConfirmEndsTheIntroTheHubHolds) {
+  scene(R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "gameUIController"}]},
+    {"name": "Hub", "components": [{"type": "bridgeUtils", "cutScr": "/Intro@IntroProbe"}]},
+    {"name": "Intro", "components": [{"type": "IntroProbe"}]},
+    {"name": "OtherIntro", "components": [{"type": "IntroProbe"}]},
+    {"name": "Fuel", "components": [{"type": "FuelStoreProbe"}]}]})");
+  frame();
+  get<game::gameUIController>("/Canvas").OK_gameplayStart();
+  EXPECT_EQ(get<IntroProbe>("/Intro").ended, 1);
+  EXPECT_EQ(get<IntroProbe>("/OtherIntro").ended, 0) << "only the hub's cutscene";
+
+  // A hub that holds something else as its cutscene: the missing method is named.
+  get<game::bridgeUtils>("/Hub").cutScr = &get<FuelStoreProbe>("/Fuel");
+  get<game::gameUIController>("/Canvas").OK_gameplayStart();
+  EXPECT_EQ(linesWith("FuelStoreProbe has no method 'okButton'"), 1u);
 }
 
 TEST_F(PartnerCalls, MenusReachTheHudThroughItsInstance) {

@@ -132,7 +132,8 @@ void gameUIController::OK_gameplayStart() {
   ft::Time::setTimeScale(1.0f);
   resumeButton();
   statics_::GAMEPLAY_STARTED = true;
-  if (bridgeUtils::instance) partner::call("cutscene_camOnly", "okButton");
+  // The hub's camera-only cutscene ends its intro.
+  if (bridgeUtils::instance) partner::callOn(bridgeUtils::instance->cutScr.get(), "okButton");
 }
 
 void gameUIController::showObjectiveQues() {

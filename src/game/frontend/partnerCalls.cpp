@@ -29,31 +29,50 @@ ft::Component* find(std::string_view typeName) {
   return nullptr;
 }
 
-bool callWith(std::string_view typeName, std::string_view method, std::span<const ft::Arg> args) {
-  const ft::ComponentType* type = ft::findComponentType(typeName);
-  if (!type) return false;  // an optional plug-in this build does not have
-  const ft::MethodDesc* m = type->findMethod(method);
+namespace {
+// The method of `type` that takes `args`, or nullptr (reported) when there is none.
+const ft::MethodDesc* methodFor(const ft::ComponentType& type, std::string_view method,
+                                std::span<const ft::Arg> args) {
+  const ft::MethodDesc* m = type.findMethod(method);
   if (!m) {
-    reportOnce(typeName, method,
-               "call to " + std::string(typeName) + "." + std::string(method) + ": " + std::string(typeName) +
-                   " has no method '" + std::string(method) + "'");
-    return false;
+    reportOnce(type.name, method,
+               "call to " + type.name + "." + std::string(method) + ": " + type.name + " has no method '" +
+                   std::string(method) + "'");
+    return nullptr;
   }
   if (args.size() != m->params.size()) {
-    reportOnce(typeName, method,
-               "call to " + std::string(typeName) + "." + m->signature() + " with " +
-                   std::to_string(args.size()) + " argument" + (args.size() == 1 ? "" : "s"));
-    return false;
+    reportOnce(type.name, method,
+               "call to " + type.name + "." + m->signature() + " with " + std::to_string(args.size()) +
+                   " argument" + (args.size() == 1 ? "" : "s"));
+    return nullptr;
   }
-  ft::Component* c = find(typeName);
-  if (!c) return false;
+  return m;
+}
+
+bool run(const ft::MethodDesc& m, ft::Component& c, std::span<const ft::Arg> args) {
   try {
-    m->call(*c, args);
+    m.call(c, args);
   } catch (const ft::DecodeError& e) {
-    reportOnce(typeName, method, "call to " + std::string(typeName) + "." + e.what());
+    reportOnce(c.type().name, m.name, "call to " + c.type().name + "." + e.what());
     return false;
   }
   return true;
+}
+}  // namespace
+
+bool callWith(std::string_view typeName, std::string_view method, std::span<const ft::Arg> args) {
+  const ft::ComponentType* type = ft::findComponentType(typeName);
+  if (!type) return false;  // an optional plug-in this build does not have
+  const ft::MethodDesc* m = methodFor(*type, method, args);
+  if (!m) return false;
+  ft::Component* c = find(typeName);
+  return c && run(*m, *c, args);
+}
+
+bool callOnWith(ft::Component* plugin, std::string_view method, std::span<const ft::Arg> args) {
+  if (!plugin) return false;
+  const ft::MethodDesc* m = methodFor(plugin->type(), method, args);
+  return m && run(*m, *plugin, args);
 }
 
 }  // namespace game::partner

@@ -34,6 +34,16 @@ bool call(std::string_view typeName, std::string_view method, A&&... args) {
   return callWith(typeName, method, list);
 }
 
+// The same on a plug-in component that the scene wires to a field (a reference of type Component):
+// false when it is empty, and an error line, once, when it lacks the method or cannot take `args`.
+bool callOnWith(ft::Component* plugin, std::string_view method, std::span<const ft::Arg> args);
+
+template <class... A>
+bool callOn(ft::Component* plugin, std::string_view method, A&&... args) {
+  const std::array<ft::Arg, sizeof...(A)> list{ft::Arg(std::forward<A>(args))...};
+  return callOnWith(plugin, method, list);
+}
+
 inline constexpr std::string_view kAdsManager = "ZEPAdsManager";
 
 inline bool adsManagerPresent() {

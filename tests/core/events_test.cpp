@@ -93,10 +93,11 @@ TEST(EventLists, ArgumentsThatDoNotFitTheMethodRefuseTheScene) {
   };
   const Case cases[] = {
       {R"([{"target": "/Rig/B", "method": "show", "args": [{"object": "/Rig/Lamp"}]}])",
-       "show(object, bool) takes 2 arguments, given 1"},
+       "[0]: '/Rig/B': show(object, bool) takes 2 arguments, given 1"},
       {R"([{"target": "/Rig/B", "method": "show", "arg": true}])",
        "show(object, bool) takes 2 arguments, given 1"},
-      {R"([{"target": "/Rig/B", "method": "one"}])", "one(int) takes 1 argument, given 0"},
+      {R"([{"target": "/Rig/B", "method": "none"}, {"target": "/Rig/B", "method": "one"}])",
+       "[1]: '/Rig/B': one(int) takes 1 argument, given 0"},
       {R"([{"target": "/Rig/B", "method": "none", "arg": 1}])", "none() takes no argument, given 1"},
       {R"([{"target": "/Rig/B", "method": "show", "args": [{"object": "/Rig/Lamp"}, 1]}])",
        "show(object, bool): argument 2: expected true or false, got 1"},

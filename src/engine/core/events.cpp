@@ -132,12 +132,20 @@ const TypeDesc& EventList::customType() {
         } catch (const DecodeError& err) {
           throw DecodeError(at + err.what());
         }
+        // Resolved after the arguments (deferred first), so that their objects can be checked.
+        auto resolve = [&call, at](GameObject* o, Component* c) {
+          try {
+            resolveOn(call, o, c);
+          } catch (const DecodeError& err) {
+            throw DecodeError(at + err.what());
+          }
+        };
         const std::string& path = call.targetPath;
         if (path.find('@') != std::string::npos)
           ctx.deferComponent(path, componentType<Component>(),
-                             [&call](Component* c) { resolveOn(call, &c->gameObject(), c); });
+                             [resolve](Component* c) { resolve(&c->gameObject(), c); });
         else
-          ctx.deferObject(path, [&call](GameObject* o) { resolveOn(call, o, nullptr); });
+          ctx.deferObject(path, [resolve](GameObject* o) { resolve(o, nullptr); });
       }
     };
     return t;

@@ -8,17 +8,6 @@
 
 namespace game::partner {
 
-namespace {
-// Reports a faulty call once for each type and method, so that a call made every frame does not
-// flood the log.
-void reportOnce(std::string_view typeName, std::string_view method, const std::string& message) {
-  static std::set<std::string, std::less<>> reported;
-  std::string key = std::string(typeName) + "." + std::string(method);
-  if (!reported.insert(std::move(key)).second) return;
-  ft::log::error("{}", message);
-}
-}  // namespace
-
 ft::Component* find(std::string_view typeName) {
   const ft::ComponentType* type = ft::findComponentType(typeName);
   if (!type) return nullptr;
@@ -30,6 +19,15 @@ ft::Component* find(std::string_view typeName) {
 }
 
 namespace {
+// Reports a faulty call once for each type and method, so that a call made every frame does not
+// flood the log.
+void reportOnce(std::string_view typeName, std::string_view method, const std::string& message) {
+  static std::set<std::string, std::less<>> reported;
+  std::string key = std::string(typeName) + "." + std::string(method);
+  if (!reported.insert(std::move(key)).second) return;
+  ft::log::error("{}", message);
+}
+
 // The method of `type` that takes `args`, or nullptr (reported) when there is none.
 const ft::MethodDesc* methodFor(const ft::ComponentType& type, std::string_view method,
                                 std::span<const ft::Arg> args) {

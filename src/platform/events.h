@@ -1,10 +1,14 @@
-// Event lists: calls wired in a scene file (target, method by name, optional argument) plus
-// listeners added in code. Buttons' click lists, trigger actions and tween end events use them.
+// Event lists: calls wired in a scene file (target, method by name, arguments) plus listeners added
+// in code. Buttons' click lists, trigger actions and tween end events use them.
 //
-// Scene form: [{"target": "/Canvas/Menu@mainMenu", "method": "PlayBtn", "arg": 2}, ...]
-// The target is an object path with an optional "@Type"; without a type, the first component of the
-// object that has the method is called. Targets and methods are resolved after the whole scene loaded;
-// one that does not resolve refuses the scene.
+// Scene form: [{"target": "/Canvas/Menu@mainMenu", "method": "PlayBtn", "arg": 2},
+//              {"target": "/Canvas@gameUIController", "method": "thisGameSetThisButton",
+//               "args": [{"object": "/Canvas/RateUs"}, false]}, ...]
+// "arg" is the one argument of a method that takes one; "args" lists them in order. The target is an
+// object path with an optional "@Type"; without a type, the first component of the object that has
+// the method is called. Targets, methods and object arguments are resolved after the whole scene
+// loaded; one that does not resolve, or arguments that do not fit the method's parameters, refuse
+// the scene.
 #pragma once
 
 #include <functional>
@@ -20,7 +24,7 @@ class EventList {
   struct Call {
     std::string targetPath;  // as written in the scene
     std::string method;
-    Arg arg;
+    std::vector<Arg> args;
     Ref<Component> target;  // resolved
     const MethodDesc* resolved = nullptr;
   };

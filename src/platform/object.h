@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -29,6 +30,7 @@ class Transform;
 class Collider;
 struct Collision;
 struct ComponentType;
+struct Arg;
 
 // ---- identity --------------------------------------------------------------------------------
 
@@ -252,10 +254,11 @@ class GameObject final : public Object {
   T* getComponentInParent() const;
 
   // Runs every handler named `method` on this object's components (registered methods of that
-  // name); none is no error. Delivered only while the object is active in the hierarchy.
+  // name); none is no error. Delivered only while the object is active in the hierarchy. A handler
+  // gets as many of the arguments as it takes.
   void sendMessage(std::string_view method);
-  template <class A>
-  void sendMessage(std::string_view method, A&& arg);
+  template <class A, class... More>
+  void sendMessage(std::string_view method, A&& arg, More&&... more);
   // The same for the object and all its active descendants.
   void broadcastMessage(std::string_view method);
 
@@ -267,7 +270,7 @@ class GameObject final : public Object {
   friend class WorldImpl;
   friend class Transform;
   GameObject(World& world, std::string name);
-  void sendMessageArg(std::string_view method, const struct Arg& arg, bool broadcast);
+  void sendMessageArgs(std::string_view method, std::span<const Arg> args, bool broadcast);
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 

@@ -16,9 +16,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <typeindex>
 #include <variant>
 #include <vector>
@@ -132,11 +134,36 @@ struct FieldDesc {
   bool serialized = true;  // false: visible to scripts but not written to scene files
 };
 
+// What a parameter of a method called by name takes. Enum parameters take whole numbers; component
+// parameters take an object and use its component of that type.
+enum class ParamKind { Bool, Int, Float, String, Object, Component };
+
+struct ParamDesc {
+  ParamKind kind = ParamKind::Int;
+  const ComponentType* component = nullptr;  // for ParamKind::Component: the type it must be
+  // "bool", "int", "float", "string", "object" or the component type's name.
+  std::string typeName() const;
+};
+
 struct MethodDesc {
   std::string name;
-  int arity = 0;          // 0 or 1
-  std::string paramType;  // for messages: "int", "float", "bool", "string", "object", ...
-  std::function<json(Component& self, const Arg& arg)> call;  // returns the result (null for void)
+  std::vector<ParamDesc> params;
+  int arity = 0;          // params.size()
+  std::string paramType;  // what the first parameter takes: "int", "float", "bool", "string", "object"
+  // Converts the arguments and runs the method; returns the result (null for void).
+  std::function<json(Component& self, std::span<const Arg> args)> invoke;
+
+  // Runs the method with `args` (missing trailing ones take their type's empty value: 0, false, an
+  // empty text, no object). More arguments than parameters, or one that does not convert, throw a
+  // DecodeError that names the argument and the signature.
+  json call(Component& self, std::span<const Arg> args) const;
+  // No argument (an empty `arg`) or one.
+  json call(Component& self, const Arg& arg) const;
+  // "thisGameSetThisButton(object, bool)"
+  std::string signature() const;
+  // Why `args` as written in a file do not fit the parameters (their count, or a value of another
+  // type), or an empty text when they fit. Object arguments must already be resolved.
+  std::string mismatch(std::span<const Arg> args) const;
 };
 
 struct ComponentType {
@@ -226,6 +253,10 @@ concept AssetType = requires {
 
 template <class T>
 T argAs(const Arg& a);
+template <class T>
+T argAt(std::span<const Arg> args, std::size_t i);
+template <class T>
+ParamDesc paramOf();
 template <class T>
 json resultToJson(const T& v);
 }  // namespace detail
@@ -427,24 +458,21 @@ class ComponentTypeBuilder : public FieldTableBuilder<T> {
     t_.staticFields.push_back(std::move(f));
     return *this;
   }
-  // Methods callable by name: no parameter or one; const or not; any result (scripts print it).
-  template <class R, class C>
-  ComponentTypeBuilder& method(std::string name, R (C::*fn)()) {
-    return add0<R>(std::move(name), [fn](T& self) -> R { return (self.*fn)(); });
+  // Methods callable by name, with any number of parameters of the kinds `Arg` carries; const or
+  // not; any result (scripts print it).
+  template <class R, class C, class... P>
+  ComponentTypeBuilder& method(std::string name, R (C::*fn)(P...)) {
+    static_assert(std::is_base_of_v<C, T>);
+    return add<R, std::remove_cvref_t<P>...>(
+        std::move(name),
+        [fn](T& self, std::remove_cvref_t<P>&... p) -> R { return (self.*fn)(std::move(p)...); });
   }
-  template <class R, class C>
-  ComponentTypeBuilder& method(std::string name, R (C::*fn)() const) {
-    return add0<R>(std::move(name), [fn](T& self) -> R { return (self.*fn)(); });
-  }
-  template <class R, class C, class P>
-  ComponentTypeBuilder& method(std::string name, R (C::*fn)(P)) {
-    using PV = std::remove_cvref_t<P>;
-    return add1<R, PV>(std::move(name), [fn](T& self, PV p) -> R { return (self.*fn)(std::move(p)); });
-  }
-  template <class R, class C, class P>
-  ComponentTypeBuilder& method(std::string name, R (C::*fn)(P) const) {
-    using PV = std::remove_cvref_t<P>;
-    return add1<R, PV>(std::move(name), [fn](T& self, PV p) -> R { return (self.*fn)(std::move(p)); });
+  template <class R, class C, class... P>
+  ComponentTypeBuilder& method(std::string name, R (C::*fn)(P...) const) {
+    static_assert(std::is_base_of_v<C, T>);
+    return add<R, std::remove_cvref_t<P>...>(
+        std::move(name),
+        [fn](T& self, std::remove_cvref_t<P>&... p) -> R { return (self.*fn)(std::move(p)...); });
   }
   // A static value reached through functions (for state that lives per world, not in a global).
   template <class V>
@@ -474,50 +502,32 @@ class ComponentTypeBuilder : public FieldTableBuilder<T> {
   }
 
  private:
-  template <class R, class F>
-  ComponentTypeBuilder& add0(std::string name, F call) {
+  template <class R, class... PV, class F>
+  ComponentTypeBuilder& add(std::string name, F call) {
     MethodDesc m;
     m.name = std::move(name);
-    m.call = [call](Component& self, const Arg&) -> json {
-      if constexpr (std::is_void_v<R>) {
-        call(static_cast<T&>(self));
-        return nullptr;
-      } else {
-        return detail::resultToJson(call(static_cast<T&>(self)));
-      }
+    m.params = {detail::paramOf<PV>()...};
+    m.arity = int(sizeof...(PV));
+    if (!m.params.empty())
+      m.paramType = m.params[0].kind == ParamKind::Component ? "object" : m.params[0].typeName();
+    m.invoke = [call](Component& self, std::span<const Arg> args) -> json {
+      return invokeWith<R, PV...>(call, static_cast<T&>(self), args, std::index_sequence_for<PV...>{});
     };
     t_.methods.push_back(std::move(m));
     return *this;
   }
-  template <class R, class PV, class F>
-  ComponentTypeBuilder& add1(std::string name, F call) {
-    MethodDesc m;
-    m.name = std::move(name);
-    m.arity = 1;
-    m.paramType = paramName<PV>();
-    m.call = [call](Component& self, const Arg& a) -> json {
-      if constexpr (std::is_void_v<R>) {
-        call(static_cast<T&>(self), detail::argAs<PV>(a));
-        return nullptr;
-      } else {
-        return detail::resultToJson(call(static_cast<T&>(self), detail::argAs<PV>(a)));
-      }
-    };
-    t_.methods.push_back(std::move(m));
-    return *this;
-  }
-  template <class P>
-  static std::string paramName() {
-    if constexpr (std::is_same_v<P, bool>)
-      return "bool";
-    else if constexpr (std::is_integral_v<P> || std::is_enum_v<P>)
-      return "int";
-    else if constexpr (std::is_floating_point_v<P>)
-      return "float";
-    else if constexpr (std::is_same_v<P, std::string>)
-      return "string";
-    else
-      return "object";
+  template <class R, class... PV, class F, std::size_t... I>
+  static json invokeWith(const F& call, T& self, std::span<const Arg> args, std::index_sequence<I...>) {
+    // A braced list converts the arguments in order, so the first bad one is the one reported.
+    std::tuple<PV...> values{detail::argAt<PV>(args, I)...};
+    (void)args;
+    (void)values;
+    if constexpr (std::is_void_v<R>) {
+      call(self, std::get<I>(values)...);
+      return nullptr;
+    } else {
+      return detail::resultToJson(call(self, std::get<I>(values)...));
+    }
   }
   ComponentType& t_;
 };
@@ -595,9 +605,10 @@ T& GameObject::addComponent(Args&&... args) {
   }
 }
 
-template <class A>
-void GameObject::sendMessage(std::string_view method, A&& arg) {
-  sendMessageArg(method, Arg(std::forward<A>(arg)), false);
+template <class A, class... More>
+void GameObject::sendMessage(std::string_view method, A&& arg, More&&... more) {
+  const Arg args[] = {Arg(std::forward<A>(arg)), Arg(std::forward<More>(more))...};
+  sendMessageArgs(method, args, false);
 }
 
 namespace detail {
@@ -633,6 +644,39 @@ T argAs(const Arg& a) {
     return c;
   } else {
     static_assert(sizeof(T) == 0, "unsupported parameter type for a method called by name");
+  }
+}
+
+template <class T>
+ParamDesc paramOf() {
+  ParamDesc p;
+  if constexpr (std::is_same_v<T, bool>)
+    p.kind = ParamKind::Bool;
+  else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>)
+    p.kind = ParamKind::Int;
+  else if constexpr (std::is_floating_point_v<T>)
+    p.kind = ParamKind::Float;
+  else if constexpr (std::is_same_v<T, std::string>)
+    p.kind = ParamKind::String;
+  else if constexpr (std::is_same_v<T, GameObject*> || std::is_same_v<T, Transform*>)
+    p.kind = ParamKind::Object;
+  else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>) {
+    p.kind = ParamKind::Component;
+    p.component = &componentType<std::remove_cv_t<std::remove_pointer_t<T>>>();
+  } else
+    static_assert(sizeof(T) == 0, "unsupported parameter type for a method called by name");
+  return p;
+}
+
+// Argument `i` converted to T; a missing one is the empty argument. A bad one says which it was.
+[[noreturn]] void badArgument(std::size_t i, const std::string& why);
+template <class T>
+T argAt(std::span<const Arg> args, std::size_t i) {
+  if (i >= args.size()) return argAs<T>(Arg());
+  try {
+    return argAs<T>(args[i]);
+  } catch (const DecodeError& e) {
+    badArgument(i, e.what());
   }
 }
 

@@ -28,6 +28,9 @@ class Table : public Component {
   static bool over;
   void take(int n) { lastArg = n; }
   float twice(float x) { return 2 * x; }
+  std::string place(GameObject* where, bool on, const std::string& note) {
+    return (where ? where->name() : "none") + (on ? "+" : "-") + note;
+  }
 };
 bool Table::over = false;
 
@@ -50,6 +53,7 @@ FT_COMPONENT(Table) {
   t.staticField("over", &Table::over);
   t.method("take", &Table::take);
   t.method("twice", &Table::twice);
+  t.method("place", &Table::place);
 }
 FT_COMPONENT(Special) {
   t.base<Recorder>();
@@ -125,6 +129,47 @@ TEST(Reflection, CallsByNameConvertTheirArgument) {
   EXPECT_EQ(World::call(t, "twice", Arg(1.25)), json(2.5));
   EXPECT_THROW(World::call(t, "take", Arg("twelve")), DecodeError);
   EXPECT_THROW(World::call(t, "missing"), DecodeError);
+}
+
+TEST(Reflection, MethodsTakeSeveralArgumentsAndNameTheOneThatDoesNotConvert) {
+  World w;
+  GameObject& o = w.createObject("O");
+  auto& t = o.addComponent<Table>();
+  const MethodDesc* m = t.type().findMethod("place");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->signature(), "place(object, bool, string)");
+  EXPECT_EQ(t.type().findMethod("take")->signature(), "take(int)");
+  EXPECT_EQ(t.type().findMethod("take")->paramType, "int");
+
+  const std::vector<Arg> args{Arg(&o), Arg(true), Arg("hay")};
+  EXPECT_EQ(m->call(t, args), json("O+hay"));
+  // Missing trailing arguments take their empty value, as a message without an argument does.
+  EXPECT_EQ(m->call(t, std::span<const Arg>(args).first(1)), json("O-"));
+  try {
+    m->call(t, std::vector<Arg>{Arg(&o), Arg("maybe"), Arg("x")});
+    ADD_FAILURE() << "converted";
+  } catch (const DecodeError& e) {
+    EXPECT_STREQ(e.what(), "place(object, bool, string): argument 2: expected true or false, got \"maybe\"");
+  }
+  try {
+    m->call(t, std::vector<Arg>{Arg(&o), Arg(true), Arg("x"), Arg(1)});
+    ADD_FAILURE() << "took a fourth argument";
+  } catch (const DecodeError& e) {
+    EXPECT_STREQ(e.what(), "place(object, bool, string) takes 3 arguments, given 4");
+  }
+}
+
+TEST(Reflection, MessagesCarrySeveralArgumentsAndEachHandlerTakesWhatItNeeds) {
+  World w;
+  GameObject& o = w.createObject("O");
+  auto& t = o.addComponent<Table>();
+  auto& r = o.addComponent<Recorder>();
+  o.sendMessage("take", 7, "ignored");
+  EXPECT_EQ(t.lastArg, 7);
+  o.sendMessage("add", 5, 6);
+  EXPECT_EQ(r.hits, 5);
+  o.sendMessage("hit", 1);
+  EXPECT_EQ(r.hits, 6) << "a handler without parameters still hears the message";
 }
 
 TEST(Reflection, StaticFieldsAreListedAndAddressable) {

@@ -14,7 +14,7 @@ void EventList::invoke() const {
     Component* target = c.target.get();
     if (!target || !c.resolved) continue;
     try {
-      c.resolved->call(*target, c.arg);
+      c.resolved->call(*target, c.args);
     } catch (const DecodeError& e) {
       log::error("event call {}.{}: {}", target->type().name, c.method, e.what());
     }
@@ -38,8 +38,36 @@ void resolveOn(EventList::Call& call, GameObject* o, Component* c) {
     if (!call.resolved)
       throw DecodeError("no component of '" + call.targetPath + "' has a method '" + call.method + "'");
   }
-  if (call.resolved->arity == 0 && !call.arg.empty())
-    throw DecodeError("'" + call.method + "' takes no argument");
+  if (std::string why = call.resolved->mismatch(call.args); !why.empty())
+    throw DecodeError("'" + call.targetPath + "': " + why);
+}
+
+json argToJson(const Arg& a, EncodeContext& ctx) {
+  return std::visit(
+      [&](auto& v) -> json {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, Ref<GameObject>>)
+          return v ? json{{"object", ctx.objectRef(v.get())}} : json(nullptr);
+        else if constexpr (std::is_same_v<V, Ref<Component>>)
+          return v ? json{{"object", ctx.objectRef(&v->gameObject())}} : json(nullptr);
+        else if constexpr (std::is_same_v<V, std::monostate>)
+          return nullptr;
+        else
+          return v;
+      },
+      a.value);
+}
+
+// Reads one argument; an object argument is a placeholder until its path is resolved.
+void argFromJson(EventList::Call& call, std::size_t i, const json& a, DecodeContext& ctx) {
+  if (a.is_object()) {
+    if (a.size() != 1 || !a.contains("object") || !a["object"].is_string())
+      throw DecodeError("an object argument is {\"object\": PATH}");
+    call.args[i] = Arg(static_cast<GameObject*>(nullptr));
+    ctx.deferObject(a["object"].get<std::string>(), [&call, i](GameObject* o) { call.args[i] = Arg(o); });
+  } else {
+    call.args[i] = Arg::fromJson(a);
+  }
 }
 }  // namespace
 
@@ -54,19 +82,14 @@ const TypeDesc& EventList::customType() {
         json e = json::object();
         e["target"] = c.target ? ctx.componentRef(c.target.get()) : json(c.targetPath);
         e["method"] = c.method;
-        if (auto* o = std::get_if<Ref<GameObject>>(&c.arg.value))
-          e["arg"] = json{{"object", ctx.objectRef(o->get())}};
-        else if (!c.arg.empty())
-          e["arg"] = std::visit(
-              [](auto& v) -> json {
-                using V = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, int> ||
-                              std::is_same_v<V, double> || std::is_same_v<V, std::string>)
-                  return v;
-                else
-                  return nullptr;
-              },
-              c.arg.value);
+        // One argument is written as "arg", as files write it; more as "args".
+        if (c.args.size() == 1) {
+          e["arg"] = argToJson(c.args[0], ctx);
+        } else if (!c.args.empty()) {
+          json args = json::array();
+          for (auto& x : c.args) args.push_back(argToJson(x, ctx));
+          e["args"] = std::move(args);
+        }
         a.push_back(std::move(e));
       }
       return a;
@@ -81,32 +104,48 @@ const TypeDesc& EventList::customType() {
         std::string at = "[" + std::to_string(i) + "]: ";
         if (!e.is_object() || !e.contains("target") || !e["target"].is_string() || !e.contains("method") ||
             !e["method"].is_string())
-          throw DecodeError(at + "a call is {\"target\": PATH, \"method\": NAME, \"arg\": VALUE}");
+          throw DecodeError(at + "a call is {\"target\": PATH, \"method\": NAME, \"args\": [VALUE, ...]}");
         for (auto& [k, v] : e.items())
-          if (k != "target" && k != "method" && k != "arg") throw DecodeError(at + "unknown key '" + k + "'");
+          if (k != "target" && k != "method" && k != "arg" && k != "args")
+            throw DecodeError(at + "unknown key '" + k + "'");
+        if (e.contains("arg") && e.contains("args"))
+          throw DecodeError(at + "a call has \"arg\" (one argument) or \"args\" (a list), not both");
         EventList::Call& call = list.calls_[i];
         call.targetPath = e["target"].get<std::string>();
         call.method = e["method"].get<std::string>();
-        if (e.contains("arg")) {
-          const json& a = e["arg"];
-          if (a.is_object()) {
-            if (a.size() != 1 || !a.contains("object") || !a["object"].is_string())
-              throw DecodeError(at + "an object argument is {\"object\": PATH}");
-            ctx.deferObject(a["object"].get<std::string>(), [&call](GameObject* o) { call.arg = Arg(o); });
-          } else {
-            try {
-              call.arg = Arg::fromJson(a);
-            } catch (const DecodeError& err) {
-              throw DecodeError(at + err.what());
+        try {
+          if (e.contains("arg")) {
+            call.args.resize(1);
+            argFromJson(call, 0, e["arg"], ctx);
+          } else if (e.contains("args")) {
+            const json& args = e["args"];
+            if (!args.is_array()) throw DecodeError("\"args\" is a list of arguments");
+            call.args.resize(args.size());
+            for (std::size_t k = 0; k < args.size(); ++k) {
+              try {
+                argFromJson(call, k, args[k], ctx);
+              } catch (const DecodeError& err) {
+                throw DecodeError("argument " + std::to_string(k + 1) + ": " + err.what());
+              }
             }
           }
+        } catch (const DecodeError& err) {
+          throw DecodeError(at + err.what());
         }
+        // Resolved after the arguments (deferred first), so that their objects can be checked.
+        auto resolve = [&call, at](GameObject* o, Component* c) {
+          try {
+            resolveOn(call, o, c);
+          } catch (const DecodeError& err) {
+            throw DecodeError(at + err.what());
+          }
+        };
         const std::string& path = call.targetPath;
         if (path.find('@') != std::string::npos)
           ctx.deferComponent(path, componentType<Component>(),
-                             [&call](Component* c) { resolveOn(call, &c->gameObject(), c); });
+                             [resolve](Component* c) { resolve(&c->gameObject(), c); });
         else
-          ctx.deferObject(path, [&call](GameObject* o) { resolveOn(call, o, nullptr); });
+          ctx.deferObject(path, [resolve](GameObject* o) { resolve(o, nullptr); });
       }
     };
     return t;

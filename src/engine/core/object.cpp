@@ -162,13 +162,13 @@ Component* GameObject::getComponent(const ComponentType& type) const {
 }
 
 void GameObject::sendMessage(std::string_view method) {
-  sendMessageArg(method, Arg(), false);
+  sendMessageArgs(method, {}, false);
 }
 void GameObject::broadcastMessage(std::string_view method) {
-  sendMessageArg(method, Arg(), true);
+  sendMessageArgs(method, {}, true);
 }
 
-void GameObject::sendMessageArg(std::string_view method, const Arg& arg, bool broadcast) {
+void GameObject::sendMessageArgs(std::string_view method, std::span<const Arg> args, bool broadcast) {
   if (!activeInHierarchy()) return;
   Ref<GameObject> self(this);
   // Copy the list: a handler may add or remove components.
@@ -179,7 +179,7 @@ void GameObject::sendMessageArg(std::string_view method, const Arg& arg, bool br
     if (!c || c->destroyQueued_) continue;
     if (const MethodDesc* m = c->type().findMethod(method)) {
       try {
-        m->call(*c, arg);
+        m->call(*c, args.first(std::min(args.size(), m->params.size())));
       } catch (const DecodeError& e) {
         log::error("message '{}' to {}: {}", method, path(), e.what());
       }
@@ -189,7 +189,7 @@ void GameObject::sendMessageArg(std::string_view method, const Arg& arg, bool br
     std::vector<Ref<GameObject>> kids;
     for (auto& ch : children_) kids.emplace_back(ch.get());
     for (auto& k : kids)
-      if (k && k->activeSelf_) k->sendMessageArg(method, arg, true);
+      if (k && k->activeSelf_) k->sendMessageArgs(method, args, true);
   }
 }
 

@@ -63,6 +63,108 @@ bool ComponentType::isA(const ComponentType& other) const {
   return false;
 }
 
+// ---- methods -------------------------------------------------------------------------------------
+
+std::string ParamDesc::typeName() const {
+  switch (kind) {
+    case ParamKind::Bool:
+      return "bool";
+    case ParamKind::Int:
+      return "int";
+    case ParamKind::Float:
+      return "float";
+    case ParamKind::String:
+      return "string";
+    case ParamKind::Object:
+      return "object";
+    case ParamKind::Component:
+      return component && !component->name.empty() ? component->name : "component";
+  }
+  return "?";
+}
+
+std::string MethodDesc::signature() const {
+  std::string s = name + "(";
+  for (std::size_t i = 0; i < params.size(); ++i) s += (i ? ", " : "") + params[i].typeName();
+  return s + ")";
+}
+
+namespace {
+std::string countOf(std::size_t n) {
+  return n == 0 ? "no argument" : n == 1 ? "1 argument" : std::to_string(n) + " arguments";
+}
+
+// Why `a`, written in a file, is no value for `p` (an empty text when it is one).
+std::string misfit(const ParamDesc& p, const Arg& a) {
+  const auto& v = a.value;
+  switch (p.kind) {
+    case ParamKind::Bool:
+      if (std::holds_alternative<bool>(v)) return {};
+      break;
+    case ParamKind::Int:
+      if (std::holds_alternative<int>(v)) return {};
+      break;
+    case ParamKind::Float:
+      if (std::holds_alternative<int>(v) || std::holds_alternative<double>(v)) return {};
+      break;
+    case ParamKind::String:
+      if (std::holds_alternative<std::string>(v)) return {};
+      break;
+    case ParamKind::Object:
+    case ParamKind::Component: {
+      if (a.empty()) return {};  // null: no object
+      GameObject* o = nullptr;
+      if (auto* r = std::get_if<Ref<GameObject>>(&v))
+        o = r->get();
+      else if (auto* c = std::get_if<Ref<Component>>(&v))
+        o = *c ? &(*c)->gameObject() : nullptr;
+      else
+        return "expected {\"object\": PATH}, got " + a.describe();
+      if (p.kind == ParamKind::Component && o && p.component && !o->getComponent(*p.component))
+        return o->path() + " has no " + p.typeName();
+      return {};
+    }
+  }
+  return "expected " +
+         std::string(p.kind == ParamKind::Bool    ? "true or false"
+                     : p.kind == ParamKind::Int   ? "a whole number"
+                     : p.kind == ParamKind::Float ? "a number"
+                                                  : "a text") +
+         ", got " + a.describe();
+}
+}  // namespace
+
+std::string MethodDesc::mismatch(std::span<const Arg> args) const {
+  if (args.size() != params.size())
+    return signature() + " takes " + countOf(params.size()) + ", given " + std::to_string(args.size());
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (std::string why = misfit(params[i], args[i]); !why.empty())
+      return signature() + ": argument " + std::to_string(i + 1) + ": " + why;
+  return {};
+}
+
+json MethodDesc::call(Component& self, std::span<const Arg> args) const {
+  if (args.size() > params.size())
+    throw DecodeError(signature() + " takes " + countOf(params.size()) + ", given " +
+                      std::to_string(args.size()));
+  try {
+    return invoke(self, args);
+  } catch (const DecodeError& e) {
+    throw DecodeError(signature() + ": " + e.what());
+  }
+}
+
+json MethodDesc::call(Component& self, const Arg& arg) const {
+  if (arg.empty()) return call(self, std::span<const Arg>());
+  return call(self, std::span<const Arg>(&arg, 1));
+}
+
+namespace detail {
+void badArgument(std::size_t i, const std::string& why) {
+  throw DecodeError("argument " + std::to_string(i + 1) + ": " + why);
+}
+}  // namespace detail
+
 // ---- arguments -----------------------------------------------------------------------------------
 
 std::string Arg::describe() const {

@@ -160,11 +160,10 @@ Arg callArgument(World& w, const Token& a) {
 
 }  // namespace
 
-Arg readCallArgument(World& w, Words& words) {
-  if (words.atEnd()) return {};
-  Token a = words.next("the argument");
-  words.end();
-  return callArgument(w, a);
+std::vector<Arg> readCallArguments(World& w, Words& words) {
+  std::vector<Arg> args;
+  while (!words.atEnd()) args.push_back(callArgument(w, words.next("an argument")));
+  return args;
 }
 
 }  // namespace ft::script

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -76,10 +77,10 @@ auto inspect(F&& f) -> decltype(f()) {
   }
 }
 
-// The argument words of a call by name, after the method: none, or one of a number (whole numbers
+// The argument words of a call by name, after the method, in order: each a number (whole numbers
 // are ints), true/false, a "text", or a target (an object, or a component with @Type). Uses up the
 // line.
-Arg readCallArgument(World& w, Words& words);
+std::vector<Arg> readCallArguments(World& w, Words& words);
 
 }  // namespace script
 }  // namespace ft

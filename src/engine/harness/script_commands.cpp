@@ -156,7 +156,7 @@ void call(Context& s) {
   World& w = s.world;
   harness::Target t = target(w, s.words.next("the target").text);
   std::string method = s.words.plain("the method");
-  Arg arg = readCallArgument(w, s.words);
+  std::vector<Arg> args = readCallArguments(w, s.words);
   Component* c = t.component;
   if (!c) {
     for (auto& comp : t.object->components())
@@ -168,10 +168,16 @@ void call(Context& s) {
   }
   const MethodDesc* m = c->type().findMethod(method);
   if (!m) fail(c->type().name + " has no method '" + method + "'");
-  if (m->arity == 0 && !arg.empty()) fail("'" + method + "' takes no argument");
-  if (m->arity == 1 && arg.empty()) fail("'" + method + "' takes a " + m->paramType + " argument");
+  if (args.size() != m->params.size()) {
+    const std::size_t n = m->params.size();
+    fail("'" + method + "' takes " +
+         (n == 0   ? std::string("no argument")
+          : n == 1 ? "a " + m->paramType + " argument"
+                   : std::to_string(n) + " arguments") +
+         " (" + m->signature() + ", given " + std::to_string(args.size()) + ")");
+  }
   try {
-    World::call(*c, method, arg);
+    m->call(*c, args);
   } catch (const DecodeError& e) {
     fail(e.what());
   }

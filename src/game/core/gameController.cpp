@@ -339,10 +339,6 @@ void gameController::rateButtonYes() {
   statics_::rateUsS();
 }
 
-void gameController::hideRateUsPanel() {
-  if (rateUsPanel) rateUsPanel->setActive(false);
-}
-
 void gameController::playButtonSound() {
   if (statics_::sound && buttonSound) buttonSound->play();
 }
@@ -429,7 +425,6 @@ FT_COMPONENT(gameController) {
   t.method("setEnemyTotal", &gameController::setEnemyTotal);
   t.method("oneEnemyDown", &gameController::oneEnemyDown);
   t.method("rateButtonYes", &gameController::rateButtonYes);
-  t.method("hideRateUsPanel", &gameController::hideRateUsPanel);
   t.method("playButtonSound", &gameController::playButtonSound);
   t.method("soundLow", &gameController::soundLow);
   t.method("recoverSound", &gameController::recoverSound);

@@ -99,8 +99,6 @@ class gameController : public ft::Component {
   void setEnemyTotal(int num) { enemyTotal = num; }
   void oneEnemyDown() { ++enemyKilled; }
   void rateButtonYes();
-  // Closes the in-game rate-us panel (its "Later" button, and after "Rate now").
-  void hideRateUsPanel();
   void playButtonSound();
   void soundLow();
   void recoverSound();

@@ -5,6 +5,7 @@
 #include "game/core/statics_.h"
 #include "game/core/timeController.h"
 #include "game/frontend/partnerCalls.h"
+#include "game/player/bridgeUtils.h"
 #include "game/services/ZEPAnalyticsManager.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -131,7 +132,8 @@ void gameUIController::OK_gameplayStart() {
   ft::Time::setTimeScale(1.0f);
   resumeButton();
   statics_::GAMEPLAY_STARTED = true;
-  if (partner::find("bridgeUtils")) partner::call("cutscene_camOnly", "okButton");
+  // The hub's camera-only cutscene ends its intro.
+  if (bridgeUtils::instance) partner::callOn(bridgeUtils::instance->cutScr.get(), "okButton");
 }
 
 void gameUIController::showObjectiveQues() {
@@ -526,6 +528,7 @@ FT_COMPONENT(gameUIController) {
   t.method("autoFireF2", &gameUIController::autoFireF2);
   t.method("showActionButton", &gameUIController::showActionButton);
   t.method("actionHideShow", &gameUIController::actionHideShow);
+  t.method("thisGameSetThisButton", &gameUIController::thisGameSetThisButton);
   t.method("startingCutsceneOn", &gameUIController::startingCutsceneOn);
   t.method("openWorld_missionComplete", &gameUIController::openWorld_missionComplete);
   t.method("openWorld_missionFailed", &gameUIController::openWorld_missionFailed);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/core/gameUIController.h"
 #include "game/core/playerPrefz.h"
 #include "game/core/statics_.h"
 #include "game/frontend/adszManager.h"
@@ -127,10 +128,10 @@ void mainMenu::SetButtonArrow() {
 }
 
 void mainMenu::SteeringOnsetting() {
-  partner::call(partner::kHud, "SteeringOn");
+  if (gameUIController::instance) gameUIController::instance->SteeringOn();
 }
 void mainMenu::LeftRightButtonsSetting() {
-  partner::call(partner::kHud, "LeftRightButtons");
+  if (gameUIController::instance) gameUIController::instance->LeftRightButtons();
 }
 
 void mainMenu::ButtonExit() {

@@ -1,7 +1,8 @@
-// Calls into components that other parts of the game bring (the ad manager, the gameplay HUD),
-// reached by their registered type name so that the menus work the same whether or not those
-// parts are in the build or the scene. A partner that is absent is skipped: every call reports
-// whether it reached one.
+// Calls into optional plug-ins: components that some builds of the game bring (the ad manager, the
+// fuel store, the farming tools, the bike end screen, ...) and this build may lack. They are reached
+// by their registered type name, so the game works the same whether or not they are in the build or
+// the scene; every call reports whether it reached one. A partner whose class is in the build is
+// reached through its static `instance` instead, so the compiler checks the call.
 //
 // The ad manager is the running component of type "ZEPAdsManager". A rewarded video is asked for
 // by calling its method "ShowRewardedVideo" with the asking component as the argument; when the
@@ -9,7 +10,10 @@
 // was earned.
 #pragma once
 
+#include <array>
+#include <span>
 #include <string_view>
+#include <utility>
 
 #include "platform/reflect.h"
 
@@ -17,12 +21,30 @@ namespace game::partner {
 
 // The first active and enabled component of the registered type `typeName`, or nullptr.
 ft::Component* find(std::string_view typeName);
-// Calls `method` on that component; false (and nothing happens) when it is absent or does not
-// have the method.
-bool call(std::string_view typeName, std::string_view method, const ft::Arg& arg = {});
+
+// Calls `method` with `args` on that component. False, and nothing happens, when the plug-in is
+// absent: its type is not in the build or no such component runs. A type that is registered but
+// has no such method, or arguments the method cannot take, is an error in the caller: it is logged
+// (once for each type and method) and the call returns false.
+bool callWith(std::string_view typeName, std::string_view method, std::span<const ft::Arg> args);
+
+template <class... A>
+bool call(std::string_view typeName, std::string_view method, A&&... args) {
+  const std::array<ft::Arg, sizeof...(A)> list{ft::Arg(std::forward<A>(args))...};
+  return callWith(typeName, method, list);
+}
+
+// The same on a plug-in component that the scene wires to a field (a reference of type Component):
+// false when it is empty, and an error line, once, when it lacks the method or cannot take `args`.
+bool callOnWith(ft::Component* plugin, std::string_view method, std::span<const ft::Arg> args);
+
+template <class... A>
+bool callOn(ft::Component* plugin, std::string_view method, A&&... args) {
+  const std::array<ft::Arg, sizeof...(A)> list{ft::Arg(std::forward<A>(args))...};
+  return callOnWith(plugin, method, list);
+}
 
 inline constexpr std::string_view kAdsManager = "ZEPAdsManager";
-inline constexpr std::string_view kHud = "gameUIController";
 
 inline bool adsManagerPresent() {
   return find(kAdsManager) != nullptr;
@@ -35,7 +57,7 @@ inline bool showBanners() {
 }
 // `asker` must register a method "OnRewardedComplete(bool)".
 inline bool showRewardedVideo(ft::Component& asker) {
-  return call(kAdsManager, "ShowRewardedVideo", ft::Arg(&asker));
+  return call(kAdsManager, "ShowRewardedVideo", &asker);
 }
 
 }  // namespace game::partner

@@ -1,6 +1,6 @@
 #include "game/frontend/popups_menu.h"
 
-#include "game/frontend/partnerCalls.h"
+#include "game/core/gameUIController.h"
 #include "platform/reflect.h"
 
 namespace game {
@@ -14,12 +14,12 @@ void popups_menu::panelActive() {
   const int count = parent ? int(parent->childCount()) : 0;
   if (count > 0 && index >= 0 && index < count)
     parent->child(std::size_t(index))->gameObject().setActive(true);
-  partner::call(partner::kHud, "hideControls");
+  if (gameUIController::instance) gameUIController::instance->hideControls();
   if (count > 0) index = (index + 1) % count;
 }
 
 void popups_menu::ok_button() {
-  partner::call(partner::kHud, "showControls");
+  if (gameUIController::instance) gameUIController::instance->showControls();
 }
 
 FT_COMPONENT(popups_menu) {

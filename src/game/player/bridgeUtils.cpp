@@ -1,5 +1,6 @@
 #include "game/player/bridgeUtils.h"
 
+#include "platform/log.h"
 #include "platform/reflect.h"
 
 #include "game/player/directionArrowMod.h"
@@ -10,7 +11,12 @@ namespace game {
 ft::Ref<bridgeUtils> bridgeUtils::instance;
 
 void bridgeUtils::awake() {
-  if (!instance) instance = this;
+  if (instance && instance.get() != this) {
+    ft::log::info("bridgeUtils: {} is a second hub; {} stays the instance", gameObject().path(),
+                  instance->gameObject().path());
+    return;
+  }
+  instance = this;
 }
 
 void bridgeUtils::onDestroy() {

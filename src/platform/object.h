@@ -8,11 +8,13 @@
 // so a reference to a destroyed object reads as empty instead of dangling.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -186,6 +188,8 @@ void runHook(Component* const* items, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = items[i];
     if (!c || !c->started()) continue;
+    // A run is chosen by the component's registered type, which is the type its factory made.
+    assert(typeid(*c) == typeid(T) && "a component's registered type is not its own type");
     T* t = static_cast<T*>(c);
     if constexpr (L == HookList::Update)
       t->T::update();

@@ -258,7 +258,7 @@ class Animator final : public Component {
 // Steps every enabled animator of a world in its late phase. Made on first use.
 class AnimationSystem final : public System, public std::enable_shared_from_this<AnimationSystem> {
  public:
-  int order() const override { return 50; }  // after tweens, before audio
+  int order() const override { return SystemOrder::Animation; }
   void lateFrame(World& w) override;
   std::size_t animatorCount() const;
   static AnimationSystem& of(World& w);

@@ -261,8 +261,7 @@ class AudioSystem final : public System, public std::enable_shared_from_this<Aud
   explicit AudioSystem(std::shared_ptr<AudioBackend> backend = nullptr);
   ~AudioSystem() override;
 
-  // After animation and other late work that moves objects.
-  int order() const override { return 100; }
+  int order() const override { return SystemOrder::Audio; }
   // Brings play state up to the world's real time, then sends changed gains, pitches and positions
   // and the listener pose to the backend.
   void lateFrame(World& w) override;

@@ -199,7 +199,7 @@ struct Touch {
 // The raw input of one world: keys and pointers. Also available as World::service<InputSystem>().
 class InputSystem final : public System {
  public:
-  static constexpr int kOrder = -300;
+  static constexpr int kOrder = SystemOrder::Input;
   int order() const override { return kOrder; }
   void beginFrame(World& w) override;
 
@@ -309,7 +309,7 @@ class OnScreenControl;
 // The virtual buttons and axes of one world (see the top of this file).
 class ControlsSystem final : public System {
  public:
-  static constexpr int kOrder = -100;
+  static constexpr int kOrder = SystemOrder::Controls;
   explicit ControlsSystem(InputMap map = InputMap::defaults()) : map_(std::move(map)) {}
   int order() const override { return kOrder; }
   void beginFrame(World& w) override;

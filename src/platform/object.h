@@ -8,17 +8,20 @@
 // so a reference to a destroyed object reads as empty instead of dangling.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/frame_order.h"
 #include "platform/sequence.h"
 
 namespace ft {
@@ -31,6 +34,10 @@ class Collider;
 struct Collision;
 struct ComponentType;
 struct Arg;
+class ComponentPool;
+
+// One hook pass over a stretch of components that are all of one type (see detail::runHook).
+using HookRun = void (*)(Component* const* items, std::size_t count);
 
 // ---- identity --------------------------------------------------------------------------------
 
@@ -87,10 +94,13 @@ class Ref {
 class Component : public Object {
  public:
   ~Component() override;
-  // Components come from pools by size, so that components made one after another lie next to
-  // each other in memory and the per-frame passes run over them in order.
+  // Components of a type come from that type's own pool (new (pool) T()), so that components of one
+  // type lie next to each other in memory and a per-frame pass over them walks memory in order.
+  // The plain form serves the few made outside the factories (the transform), pooled by size.
   static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, ComponentPool& pool);
   static void operator delete(void* p, std::size_t size) noexcept;
+  static void operator delete(void* p, ComponentPool& pool) noexcept;  // when a constructor throws
 
   GameObject& gameObject() const { return *object_; }
   Transform& transform() const;
@@ -102,6 +112,8 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
   bool isActiveAndEnabled() const { return enabledCalled_; }
+  // True once start() ran.
+  bool started() const { return started_; }
 
   // Lifecycle hooks. See docs/architecture.md for the order.
   virtual void awake() {}
@@ -154,8 +166,54 @@ class Component : public Object {
   bool enabledCalled_ = false;  // onEnable ran and onDisable has not
   bool destroyQueued_ = false;
   bool startQueued_ = false;
-  int32_t slot_[3] = {-1, -1, -1};  // places in the update, fixed update and late update lists
+  // Places on the per-frame hook lists (by HookList): -1 none, -2 joining after the current pass.
+  int32_t slot_[kHookListCount] = {-1, -1, -1};
 };
+
+namespace detail {
+
+// The pool of one component type, made on first use.
+ComponentPool& newComponentPool(std::size_t blockSize);
+template <class T>
+ComponentPool& componentPool() {
+  static_assert(alignof(T) <= 16, "components are made in 16-byte aligned blocks");
+  static ComponentPool& pool = newComponentPool(sizeof(T));
+  return pool;
+}
+
+// The pass of hook L over `count` components whose type is exactly T (removed ones are null): direct
+// calls of T's hook, which the compiler can inline, in place of one virtual call per component. A
+// component added or enabled during the pass is not among them; one removed during the pass is
+// null from then on and skipped.
+template <class T, HookList L>
+void runHook(Component* const* items, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = items[i];
+    if (!c || !c->started()) continue;
+    // A run is chosen by the component's registered type, which is the type its factory made.
+    assert(typeid(*c) == typeid(T) && "a component's registered type is not its own type");
+    T* t = static_cast<T*>(c);
+    if constexpr (L == HookList::Update)
+      t->T::update();
+    else if constexpr (L == HookList::FixedUpdate)
+      t->T::fixedUpdate();
+    else
+      t->T::lateUpdate();
+  }
+}
+
+// The runs of T's overridden per-frame hooks (the others stay null).
+template <class T>
+void fillHookRuns(HookRun (&runs)[kHookListCount]) {
+  if constexpr (!std::is_same_v<decltype(&T::update), decltype(&Component::update)>)
+    runs[int(HookList::Update)] = &runHook<T, HookList::Update>;
+  if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), decltype(&Component::fixedUpdate)>)
+    runs[int(HookList::FixedUpdate)] = &runHook<T, HookList::FixedUpdate>;
+  if constexpr (!std::is_same_v<decltype(&T::lateUpdate), decltype(&Component::lateUpdate)>)
+    runs[int(HookList::LateUpdate)] = &runHook<T, HookList::LateUpdate>;
+}
+
+}  // namespace detail
 
 // Position, rotation and scale relative to the parent. Rotations are quaternions; Euler angles are
 // degrees applied Z, then X, then Y. Forward is +Z, up is +Y, right is +X.

@@ -160,7 +160,7 @@ class ParticleSystem final : public Component {
 // Steps the particle systems of a world and draws them. Made on first use.
 class ParticleSystemManager final : public System {
  public:
-  int order() const override { return 45; }  // after tweens, before animation
+  int order() const override { return SystemOrder::Particles; }
   void lateFrame(World& w) override;
   // The enabled systems of the world.
   std::vector<ParticleSystem*> systems() const;

@@ -174,6 +174,8 @@ struct ComponentType {
   std::vector<FieldDesc> staticFields;
   std::vector<MethodDesc> methods;
   unsigned hooks = 0;  // Hook bits of the overridden per-frame hooks
+  // The per-frame passes of this type's overridden hooks, by HookList (creatable types only).
+  HookRun hookRuns[kHookListCount] = {};
   bool singlePerObject = false;
 
   const FieldDesc* findField(std::string_view n) const;
@@ -537,8 +539,11 @@ template <class T, class F>
 bool registerComponent(const char* name, F&& fill) {
   ComponentType& t = componentType<T>();
   t.name = name;
-  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> && !std::is_same_v<T, Component>)
-    t.create = [] { return std::unique_ptr<Component>(new T()); };
+  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> &&
+                !std::is_same_v<T, Component>) {
+    t.create = [] { return std::unique_ptr<Component>(new (detail::componentPool<T>()) T()); };
+    detail::fillHookRuns<T>(t.hookRuns);
+  }
   // Only overridden per-frame hooks put a component on the per-frame lists.
   if constexpr (!std::is_same_v<decltype(&T::update), decltype(&Component::update)>) t.hooks |= HookUpdate;
   if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), decltype(&Component::fixedUpdate)>)

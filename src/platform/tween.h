@@ -183,7 +183,7 @@ class TweenSystem final : public System, public std::enable_shared_from_this<Twe
  public:
   TweenSystem();
   ~TweenSystem() override;
-  int order() const override { return 40; }  // before animation (50) and audio (100)
+  int order() const override { return SystemOrder::Tweens; }
   void lateFrame(World& w) override;
   // Advances every tween by these game and real seconds (lateFrame does this with the frame's times).
   void advance(double gameSeconds, double realSeconds);

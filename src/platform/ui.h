@@ -367,7 +367,7 @@ std::vector<Canvas*> canvasesInDrawOrder(const World& w);
 // the on-screen controls are sampled.
 class UISystem final : public System {
  public:
-  static constexpr int kOrder = -200;
+  static constexpr int kOrder = SystemOrder::Ui;
   int order() const override { return kOrder; }
   void beginFrame(World& w) override;
   void sceneUnloading(World& w) override;

@@ -1,14 +1,8 @@
 // The world: scenes, the frame loop, time, timed sequences, delayed calls and look-ups.
 //
-// One World runs at a time (World::current()). A frame runs, in this order:
-//   1. time advances; systems' beginFrame (input, UI presses)
-//   2. pending starts (components that become active run start() before their first update)
-//   3. fixed steps: fixed updates, systems' fixedStep (physics and contacts), next-fixed-step waits
-//   4. updates
-//   5. timed sequences and delayed calls
-//   6. late updates; systems' lateFrame (audio, animation), render
-//   7. flush: queued destroys (until none are left), then a requested scene load
-// See docs/architecture.md for the rules in full.
+// One World runs at a time (World::current()). The phases of a frame, the per-frame hook lists and
+// the order of the engine's systems are listed in platform/frame_order.h; docs/architecture.md
+// ("The frame") has the rules in full.
 #pragma once
 
 #include <any>
@@ -24,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/frame_order.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/sequence.h"
@@ -74,7 +69,8 @@ struct Time {
 class System {
  public:
   virtual ~System() = default;
-  virtual int order() const { return 0; }  // lower runs first within each hook
+  // The place within each hook: lower runs first (the engine's systems: SystemOrder).
+  virtual int order() const { return SystemOrder::Default; }
   virtual void beginFrame(World&) {}
   virtual void fixedStep(World&, float /*dt*/) {}
   virtual void lateFrame(World&) {}
@@ -183,6 +179,8 @@ class World {
 
   // ---- the frame
   void frame(double realDeltaSeconds);
+  // The phase of the frame that runs now (FramePhase::Idle outside frame()).
+  FramePhase phase() const { return phase_; }
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
   // Sends onApplicationPause/Focus/Quit to every active component.
@@ -249,6 +247,7 @@ class World {
   std::optional<int> pendingLoad_;
   uint64_t sceneLoads_ = 0;
   int passDepth_ = 0;
+  FramePhase phase_ = FramePhase::Idle;
   double fixedAccumulator_ = 0;
   World* previous_ = nullptr;
   std::vector<std::shared_ptr<System>> systems_;

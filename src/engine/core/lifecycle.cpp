@@ -85,68 +85,111 @@ void WorldImpl::runStarts() {
 
 // ---- per-frame lists ----------------------------------------------------------------------------
 
+static_assert(hookBit(HookList::Update) == HookUpdate && hookBit(HookList::FixedUpdate) == HookFixedUpdate &&
+              hookBit(HookList::LateUpdate) == HookLateUpdate);
+
+namespace {
+
+// The walk of one component at a time, for a type that has no run of its own.
+template <HookList L>
+void runVirtual(Component* const* items, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = items[i];
+    if (!c || !c->started()) continue;
+    if constexpr (L == HookList::Update)
+      c->update();
+    else if constexpr (L == HookList::FixedUpdate)
+      c->fixedUpdate();
+    else
+      c->lateUpdate();
+  }
+}
+
+HookRun runOf(const Component& c, HookList l) {
+  if (HookRun r = c.type().hookRuns[int(l)]) return r;
+  switch (l) {
+    case HookList::Update:
+      return &runVirtual<HookList::Update>;
+    case HookList::FixedUpdate:
+      return &runVirtual<HookList::FixedUpdate>;
+    default:
+      return &runVirtual<HookList::LateUpdate>;
+  }
+}
+
+}  // namespace
+
+namespace {
+// Extends the last run by the item at `at`, or starts a run there.
+void extendRuns(std::vector<WorldImpl::Run>& runs, uint32_t at, HookRun run) {
+  if (!runs.empty() && runs.back().run == run)
+    runs.back().end = at + 1;
+  else
+    runs.push_back({at, at + 1, run});
+}
+}  // namespace
+
+void WorldImpl::append(HookList l, Component& c) {
+  HookPass& p = passes[int(l)];
+  const auto at = uint32_t(p.items.size());
+  c.slot_[int(l)] = int32_t(at);
+  p.items.push_back(&c);
+  extendRuns(p.runs, at, runOf(c, l));
+}
+
 void WorldImpl::registerLists(Component& c) {
-  for (int k = 0; k < 3; ++k) {
-    if (!(c.type_->hooks & (1u << k)) || c.slot_[k] != -1) continue;
+  for (HookList l : kHookLists) {
+    const int k = int(l);
+    if (!(c.type_->hooks & hookBit(l)) || c.slot_[k] != -1) continue;
     if (w_.passDepth_ > 0) {
       c.slot_[k] = -2;
-      pendingAdds[k].emplace_back(&c, c.id());
+      passes[k].joining.emplace_back(&c, c.id());
     } else {
-      c.slot_[k] = int32_t(lists[k].size());
-      lists[k].push_back(&c);
+      append(l, c);
     }
   }
 }
 
 void WorldImpl::unregisterLists(Component& c) {
-  for (int k = 0; k < 3; ++k) {
+  for (HookList l : kHookLists) {
+    const int k = int(l);
     if (c.slot_[k] >= 0) {
-      lists[k][c.slot_[k]] = nullptr;
-      listDirty[k] = true;
+      passes[k].items[c.slot_[k]] = nullptr;
+      passes[k].gaps = true;
     }
-    c.slot_[k] = -1;  // a pending add (-2) is dropped when it is merged
+    c.slot_[k] = -1;  // a pending join (-2) is dropped when the joiners are let in
   }
 }
 
-void WorldImpl::dispatch(int k) {
-  auto& list = lists[k];
+void WorldImpl::dispatch(HookList l) {
+  HookPass& p = passes[int(l)];
   ++w_.passDepth_;
-  const std::size_t n = list.size();
-  switch (k) {
-    case 0:
-      for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = list[i]; c && c->started_) c->update();
-      break;
-    case 1:
-      for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = list[i]; c && c->started_) c->fixedUpdate();
-      break;
-    default:
-      for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = list[i]; c && c->started_) c->lateUpdate();
-      break;
-  }
+  // Nothing is added to `items` or `runs` during the pass (joiners wait), so both stay put; a
+  // component removed during the pass turns null in place and is skipped by its run.
+  Component* const* items = p.items.data();
+  for (const Run& r : p.runs) r.run(items + r.begin, r.end - r.begin);
   --w_.passDepth_;
-  if (w_.passDepth_ > 0) return;
-  // Merge additions made during the pass and close the gaps of removals.
-  for (int j = 0; j < 3; ++j) {
-    if (listDirty[j]) {
-      auto& l = lists[j];
-      std::size_t out = 0;
-      for (std::size_t i = 0; i < l.size(); ++i)
-        if (l[i]) {
-          l[i]->slot_[j] = int32_t(out);
-          l[out++] = l[i];
+  if (w_.passDepth_ == 0) settleLists();
+}
+
+void WorldImpl::settleLists() {
+  for (HookList l : kHookLists) {
+    HookPass& p = passes[int(l)];
+    if (p.gaps) {
+      p.runs.clear();
+      uint32_t out = 0;
+      for (Component* c : p.items)
+        if (c) {
+          c->slot_[int(l)] = int32_t(out);
+          p.items[out] = c;
+          extendRuns(p.runs, out++, runOf(*c, l));
         }
-      l.resize(out);
-      listDirty[j] = false;
+      p.items.resize(out);
+      p.gaps = false;
     }
-    for (auto& [c, id] : pendingAdds[j]) {
-      if (!Object::alive(id) || c->slot_[j] != -2) continue;
-      c->slot_[j] = int32_t(lists[j].size());
-      lists[j].push_back(c);
-    }
-    pendingAdds[j].clear();
+    for (auto& [c, id] : p.joining)
+      if (Object::alive(id) && c->slot_[int(l)] == -2) append(l, *c);
+    p.joining.clear();
   }
 }
 

@@ -300,6 +300,7 @@ void World::frame(double realDeltaSeconds) {
   World* saved = g_current;
   g_current = this;
   inFrame_ = true;
+  phase_ = FramePhase::BeginFrame;  // time advances, then the systems' beginFrame
   TimeState& t = time_;
   double dt = std::max(0.0, realDeltaSeconds);
   t.unscaledDeltaTime = float(dt);
@@ -309,12 +310,12 @@ void World::frame(double realDeltaSeconds) {
   t.time += scaled;
   t.smoothDeltaTime = t.frameCount == 0 ? float(scaled) : t.smoothDeltaTime * 0.8f + float(scaled) * 0.2f;
   ++t.frameCount;
-
-  // 1. input and other systems
   for (auto& s : systems_) s->beginFrame(*this);
-  // 2. starts
+
+  phase_ = FramePhase::Starts;
   impl_->runStarts();
-  // 3. fixed steps
+
+  phase_ = FramePhase::FixedSteps;
   fixedAccumulator_ += scaled;
   const double step = std::max(1e-4f, t.fixedDeltaTime);
   while (fixedAccumulator_ + 1e-9 >= step) {
@@ -324,16 +325,18 @@ void World::frame(double realDeltaSeconds) {
     t.deltaTime = float(step);
     t.fixedTime += step;
     ++t.fixedStepCount;
-    impl_->dispatch(1);
+    impl_->dispatch(HookList::FixedUpdate);
     for (auto& s : systems_) s->fixedStep(*this, float(step));
     impl_->resumeFixedWaits();
     t.inFixedTimeStep = false;
     t.deltaTime = frameDelta;
   }
-  // 4. updates (components that appeared in a fixed step start first)
-  impl_->runStarts();
-  impl_->dispatch(0);
-  // 5. timed sequences, delayed calls and delayed destroys
+
+  phase_ = FramePhase::Updates;
+  impl_->runStarts();  // what appeared in the fixed steps starts before its first update
+  impl_->dispatch(HookList::Update);
+
+  phase_ = FramePhase::Sequences;
   impl_->resumeFrameWaits();
   impl_->fireInvokes();
   for (auto& d : impl_->delayedDestroys)
@@ -342,11 +345,17 @@ void World::frame(double realDeltaSeconds) {
       d.object.reset();
     }
   std::erase_if(impl_->delayedDestroys, [](auto& d) { return !d.object; });
-  // 6. late updates, then the systems that read the settled frame
-  impl_->dispatch(2);
+
+  phase_ = FramePhase::LateUpdates;
+  impl_->dispatch(HookList::LateUpdate);
+
+  phase_ = FramePhase::LateFrame;
   for (auto& s : systems_) s->lateFrame(*this);
+
+  phase_ = FramePhase::Render;
   for (auto& s : systems_) s->render(*this);
-  // 7. flush
+
+  phase_ = FramePhase::Flush;
   impl_->flushDestroys();
   if (pendingLoad_) {
     int index = *pendingLoad_;
@@ -358,6 +367,7 @@ void World::frame(double realDeltaSeconds) {
       log::error("scene {} was not loaded; the current scene goes on", index);
     }
   }
+  phase_ = FramePhase::Idle;
   inFrame_ = false;
   for (auto& s : std::exchange(systemsToAdd_, {})) addSystem(std::move(s));
   g_current = saved;

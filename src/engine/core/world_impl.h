@@ -33,7 +33,8 @@ class WorldImpl {
   void runStarts();
   void registerLists(Component& c);
   void unregisterLists(Component& c);
-  void dispatch(int list);
+  // One pass of a per-frame hook list.
+  void dispatch(HookList list);
   void queueDestroy(GameObject& o);
   void queueDestroy(Component& c);
   void flushDestroys();
@@ -85,9 +86,24 @@ class WorldImpl {
   void dropInvokes(Component& c);
 
   World& w_;
-  std::vector<Component*> lists[3];
-  std::vector<std::pair<Component*, ObjectId>> pendingAdds[3];
-  bool listDirty[3] = {false, false, false};
+  // A per-frame hook list: its components in the order they joined it, cut into runs of
+  // neighbours of one type that one HookRun of that type walks. The runs cover `items` exactly.
+  struct Run {
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    HookRun run = nullptr;
+  };
+  struct HookPass {
+    std::vector<Component*> items;  // null: left the list; the gap closes after the pass
+    std::vector<Run> runs;
+    std::vector<std::pair<Component*, ObjectId>> joining;  // added during a pass: join after it
+    bool gaps = false;
+  };
+  HookPass passes[kHookListCount];
+  // Puts `c` at the end of list `l` (outside passes).
+  void append(HookList l, Component& c);
+  // Closes the gaps of removals and lets in what joined during the passes.
+  void settleLists();
   std::vector<std::pair<Component*, ObjectId>> startQueue;
   std::vector<Ref<GameObject>> destroyQueue;
   std::vector<Ref<Component>> componentDestroyQueue;

@@ -68,8 +68,7 @@ void storeNavMesh(uint64_t hash, std::shared_ptr<const NavMeshData> data);
 
 class NavigationSystem final : public System, public std::enable_shared_from_this<NavigationSystem> {
  public:
-  // Before animation and audio, which read the poses the agents leave.
-  static constexpr int kOrder = -20;
+  static constexpr int kOrder = SystemOrder::Navigation;
   explicit NavigationSystem(World& w);
   ~NavigationSystem() override;
   int order() const override { return kOrder; }

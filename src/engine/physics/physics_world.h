@@ -85,7 +85,7 @@ inline Proxy* proxyOf(const btCollisionObject* o) {
 
 class PhysicsWorld final : public System, public std::enable_shared_from_this<PhysicsWorld> {
  public:
-  static constexpr int kOrder = 0;
+  static constexpr int kOrder = SystemOrder::Physics;
   explicit PhysicsWorld(World& w);
   ~PhysicsWorld() override;
   int order() const override { return kOrder; }

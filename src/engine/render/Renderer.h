@@ -19,7 +19,7 @@ class Renderer final : public System {
   // Throws std::runtime_error when the shaders do not build on this context.
   Renderer();
   ~Renderer() override;
-  int order() const override { return 1000; }
+  int order() const override { return SystemOrder::Renderer; }
   void render(World& w) override;
 
   // Frees every GL object; afterwards render() draws nothing. Call it while the context is current,

@@ -43,7 +43,6 @@ struct AdsWatch {
   }
 };
 
-
 class FrontendWorld : public ::testing::Test {
  protected:
   std::shared_ptr<ft::Pack> pack = ft::Pack::empty("farm");

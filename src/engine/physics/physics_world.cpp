@@ -97,6 +97,8 @@ PhysicsWorld::~PhysicsWorld() {
   }
   for (auto& p : proxies_) removeFromWorld(*p);
   proxies_.clear();
+  for (auto& [t, w] : watched_)
+    if (Transform* tr = w.transform.get(); tr && tr->observer() == this) tr->setObserver(nullptr);
 }
 
 PhysicsWorld* PhysicsWorld::find(const World& w) {
@@ -158,7 +160,7 @@ Proxy* PhysicsWorld::proxyOfBody(const Rigidbody& b) {
 }
 
 btRigidBody* PhysicsWorld::rigidOf(Rigidbody& b) {
-  if (structureDirty_ || !proxyOfBody(b)) sync();
+  if (structureDirty_ || !proxyOfBody(b)) refresh();
   Proxy* p = proxyOfBody(b);
   return p ? p->rigid() : nullptr;
 }
@@ -345,6 +347,7 @@ void PhysicsWorld::buildShapes(Proxy& p, const std::vector<Collider*>& colliders
   p.scales.clear();
   p.childPoses.clear();
   p.childScales.clear();
+  p.centers.clear();
   p.shapes.clear();
   p.meshes.clear();
   p.meshVertices.clear();
@@ -369,6 +372,7 @@ void PhysicsWorld::buildShapes(Proxy& p, const std::vector<Collider*>& colliders
     p.children.emplace_back(c);
     p.childPoses.push_back(local);
     p.childScales.push_back(s);
+    p.centers.push_back(c->center);
     p.shapes.push_back(std::move(shape));
   }
   p.compound = std::move(compound);
@@ -449,6 +453,8 @@ void PhysicsWorld::removeProxy(Proxy& p) {
       if (g.detached) g.detached();
   }
   removeFromWorld(p);
+  unwatch(p);
+  if (p.queued) std::erase(toPush_, &p);
   for (auto it = byCollider_.begin(); it != byCollider_.end();)
     it = it->second == &p ? byCollider_.erase(it) : std::next(it);
   for (auto it = byBody_.begin(); it != byBody_.end();)
@@ -494,16 +500,21 @@ void PhysicsWorld::applyBodySettings(Proxy& p, Rigidbody& b) {
     rb->setAngularFactor(btVector3((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1,
                                    (c & FreezeRotationZ) ? 0 : 1));
   }
-  // Drag as a rate per second: velocity shrinks by e^(-drag) each second.
-  rb->setDamping(1.0f - std::exp(-std::max(0.0f, b.drag)), 1.0f - std::exp(-std::max(0.0f, b.angularDrag)));
-  rb->setFriction(b.friction);
-  rb->setRestitution(b.bounciness);
-  btVector3 g = b.useGravity ? toBt(gravity) : btVector3(0, 0, 0);
-  if (!(rb->getGravity() == g)) rb->setGravity(g);
-  if (b.useGravity)
-    rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-  else
-    rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  const Proxy::Settings now{b.drag, b.angularDrag, b.friction, b.bounciness, b.useGravity, gravity};
+  if (!(now == p.settings)) {
+    p.settings = now;
+    // Drag as a rate per second: velocity shrinks by e^(-drag) each second.
+    rb->setDamping(1.0f - std::exp(-std::max(0.0f, b.drag)),
+                   1.0f - std::exp(-std::max(0.0f, b.angularDrag)));
+    rb->setFriction(b.friction);
+    rb->setRestitution(b.bounciness);
+    btVector3 g = b.useGravity ? toBt(gravity) : btVector3(0, 0, 0);
+    if (!(rb->getGravity() == g)) rb->setGravity(g);
+    if (b.useGravity)
+      rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else
+      rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  }
   if (b.hasPendingVelocity_) {
     rb->setLinearVelocity(toBt(b.pendingVelocity_));
     b.hasPendingVelocity_ = false;
@@ -518,37 +529,105 @@ void PhysicsWorld::applyBodySettings(Proxy& p, Rigidbody& b) {
 
 // ---- keeping the simulation in step with the scene ----------------------------------------------
 
-// Nothing was switched on or off since the last build: do the shapes, triggers and body kinds still
-// match what was built? (A re-parented collider is noticed when something is switched on or off.)
-bool PhysicsWorld::structureUnchanged() const {
-  for (auto& up : proxies_) {
-    const Proxy& p = *up;
-    if (p.stale) return false;
-    if (p.kind == Proxy::Body) {
-      const Rigidbody* b = p.body.get();
-      if (!b || !b->isActiveAndEnabled() || b->isKinematic != p.kinematic) return false;
-    } else if (!p.collider || !p.collider->isActiveAndEnabled()) {
+// Do the shapes, triggers and body kinds still match what was built? (A re-parented collider is
+// noticed when something is switched on or off.)
+bool PhysicsWorld::proxyCurrent(const Proxy& p) const {
+  if (p.stale) return false;
+  if (p.kind == Proxy::Body) {
+    const Rigidbody* b = p.body.get();
+    if (!b || !b->isActiveAndEnabled() || b->isKinematic != p.kinematic) return false;
+  } else if (!p.collider || !p.collider->isActiveAndEnabled()) {
+    return false;
+  } else if (p.kind != Proxy::Character && p.collider->isTrigger != (p.kind == Proxy::Trigger)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < p.given.size(); ++i) {
+    const Collider* c = p.given[i].get();
+    if (!c || !c->isActiveAndEnabled() || p.keys[i] != c->shapeKey() || p.scales[i] != absScale(c->transform()))
       return false;
-    } else if (p.kind != Proxy::Character && p.collider->isTrigger != (p.kind == Proxy::Trigger)) {
-      return false;
-    }
-    for (std::size_t i = 0; i < p.given.size(); ++i) {
-      const Collider* c = p.given[i].get();
-      if (!c || !c->isActiveAndEnabled() || p.keys[i] != c->shapeKey() ||
-          p.scales[i] != absScale(c->transform()))
-        return false;
-      if (p.kind == Proxy::Body && c->isTrigger) return false;
-    }
+    if (p.kind == Proxy::Body && c->isTrigger) return false;
   }
   return true;
 }
 
-void PhysicsWorld::rebuildStructure() {
-  if (!structureDirty_ && structureUnchanged()) {
-    for (auto& p : proxies_)
-      if (p->kind == Proxy::Body) applyBodySettings(*p, *p->body);
-    return;
+// Once per step, the fields that no notice reports: shapes, trigger flags, centres and body
+// settings. False when the structure must be rebuilt.
+bool PhysicsWorld::pollProxies() {
+  for (auto& up : proxies_) {
+    Proxy& p = *up;
+    if (!proxyCurrent(p)) return false;
+    for (std::size_t i = 0; !p.queued && i < p.children.size(); ++i)
+      if (p.children[i] && p.children[i]->center != p.centers[i]) queue(p);
+    if (p.kind == Proxy::Body) applyBodySettings(p, *p.body);
   }
+  return true;
+}
+
+// ---- change tracking -----------------------------------------------------------------------------
+
+void PhysicsWorld::watch(Proxy& p) {
+  unwatch(p);
+  auto add = [&](Transform& t) {
+    if (std::find(p.watching.begin(), p.watching.end(), &t) != p.watching.end()) return;
+    Watch& w = watched_[&t];
+    if (w.transform.get() != &t) w = Watch{Ref<Transform>(&t), {}, false};
+    w.proxies.push_back(&p);
+    t.setObserver(this);
+    p.watching.push_back(&t);
+    (void)t.position();  // read, so that the next change is told
+  };
+  if (p.kind == Proxy::Body && p.body) add(p.body->transform());
+  if (p.collider) add(p.collider->transform());
+  for (auto& c : p.given)
+    if (c) add(c->transform());
+}
+
+void PhysicsWorld::unwatch(Proxy& p) {
+  for (Transform* t : p.watching) {
+    auto it = watched_.find(t);
+    if (it == watched_.end()) continue;
+    std::erase(it->second.proxies, &p);
+    if (it->second.proxies.empty()) {
+      if (Transform* tr = it->second.transform.get(); tr && tr->observer() == this) tr->setObserver(nullptr);
+      watched_.erase(it);
+    }
+  }
+  p.watching.clear();
+}
+
+void PhysicsWorld::transformChanged(Transform& t) {
+  auto it = watched_.find(&t);
+  if (it == watched_.end() || it->second.queued) return;
+  it->second.queued = true;
+  moved_.push_back(&t);
+}
+
+void PhysicsWorld::queue(Proxy& p) {
+  if (p.queued) return;
+  p.queued = true;
+  toPush_.push_back(&p);
+}
+
+// Pushes the poses of the proxies whose transforms changed since the last sync.
+void PhysicsWorld::pushMoved() {
+  for (std::size_t i = 0; i < moved_.size(); ++i) {
+    auto it = watched_.find(moved_[i]);
+    if (it == watched_.end()) continue;
+    it->second.queued = false;
+    Transform* t = it->second.transform.get();
+    if (!t) continue;
+    (void)t->position();  // read, so that the next change is told
+    for (Proxy* p : it->second.proxies) queue(*p);
+  }
+  moved_.clear();
+  for (Proxy* p : toPush_) {
+    p->queued = false;
+    pushPose(*p);
+  }
+  toPush_.clear();
+}
+
+void PhysicsWorld::rebuildStructure() {
   // Which colliders each body gathers, and which colliders stand alone.
   std::unordered_map<Rigidbody*, std::vector<Collider*>> gathered;
   std::vector<std::pair<Collider*, Proxy::Kind>> alone;
@@ -625,6 +704,7 @@ void PhysicsWorld::rebuildStructure() {
       byCollider_[c] = p;
       proxies_.push_back(std::move(np));
       addToWorld(*p);
+      watch(*p);
     }
     keep.insert(p);
   }
@@ -669,6 +749,7 @@ void PhysicsWorld::rebuildStructure() {
       byBody_[b] = p;
       proxies_.push_back(std::move(np));
       addToWorld(*p);
+      watch(*p);
       rebuild = false;
     } else if (rebuild) {
       // New colliders or shapes: a fresh compound, the body's motion kept.
@@ -677,6 +758,7 @@ void PhysicsWorld::rebuildStructure() {
       p->object->setCollisionShape(p->shape());
       p->mass = -2;  // recompute the inertia below
       addToWorld(*p);
+      watch(*p);
     }
     for (auto& c : p->given) byCollider_[c.get()] = p;
     applyBodySettings(*p, *b);
@@ -695,17 +777,24 @@ void PhysicsWorld::rebuildStructure() {
     it = listed ? std::next(it) : byCollider_.erase(it);
   }
   structureDirty_ = false;
+  anyStale_ = false;
+  // Whatever was kept may have moved while the structure was out of date.
+  for (auto& p : proxies_) queue(*p);
 }
 
-void PhysicsWorld::pushPoses() {
-  for (auto& up : proxies_) {
-    Proxy& p = *up;
+void PhysicsWorld::pushPose(Proxy& p) {
+  {
     // Layers may change at run time.
     int layer = p.kind == Proxy::Body ? p.body->gameObject().layer() : p.collider->gameObject().layer();
     if (layer != p.layer) {
       p.layer = layer;
       cleanPairsOf(p);
     }
+    // A new scale needs new shapes.
+    for (std::size_t i = 0; i < p.given.size(); ++i)
+      if (p.given[i] && p.scales[i] != absScale(p.given[i]->transform())) p.stale = anyStale_ = true;
+    for (std::size_t i = 0; i < p.children.size(); ++i)
+      if (p.children[i]) p.centers[i] = p.children[i]->center;
     if (p.kind == Proxy::Body) {
       btRigidBody* rb = p.rigid();
       btTransform frame = bodyFrame(*p.body);
@@ -733,7 +822,7 @@ void PhysicsWorld::pushPoses() {
             std::abs(local.getRotation().dot(p.childPoses[i].getRotation())) < 1.0f - 1e-6f) {
           p.childPoses[i] = local;
           if (p.direct)
-            p.stale = true;
+            p.stale = anyStale_ = true;
           else
             p.compound->updateChildTransform(int(i), local, false);
           changed = true;
@@ -760,7 +849,7 @@ void PhysicsWorld::pushPoses() {
         if (!(off - p.childPoses[0].getOrigin()).fuzzyZero()) {
           p.childPoses[0].setOrigin(off);
           if (p.direct) {
-            p.stale = true;
+            p.stale = anyStale_ = true;
           } else {
             p.compound->updateChildTransform(0, p.childPoses[0], true);
             dynamics_->updateSingleAabb(p.object.get());
@@ -795,12 +884,25 @@ void PhysicsWorld::sync() {
     for (auto& p : proxies_) cleanPairsOf(*p);
     filterChanged_ = false;
   }
-  rebuildStructure();
-  pushPoses();
+  if (structureDirty_ || !pollProxies()) rebuildStructure();
+  pushMoved();
   // A single shape that moved off its object's origin needs a compound now.
-  if (std::any_of(proxies_.begin(), proxies_.end(), [](auto& p) { return p->stale; })) {
+  if (anyStale_) {
     rebuildStructure();
-    pushPoses();
+    pushMoved();
+  }
+}
+
+void PhysicsWorld::refresh() {
+  if (filterChanged_) {
+    for (auto& p : proxies_) cleanPairsOf(*p);
+    filterChanged_ = false;
+  }
+  if (structureDirty_) rebuildStructure();
+  pushMoved();
+  if (anyStale_) {
+    rebuildStructure();
+    pushMoved();
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,6 +72,17 @@ struct Proxy {
   // The pose pushed to or read from the simulation last, to see Transform changes.
   glm::vec3 lastPos{0.0f};
   glm::quat lastRot{1, 0, 0, 0};
+  // The transforms whose changes move this proxy (the object's and its colliders').
+  std::vector<Transform*> watching;
+  std::vector<glm::vec3> centers;  // the children's `center` when their poses were last pushed
+  bool queued = false;             // on the list of proxies to push at the next sync
+  // Body settings last given to Bullet (kept so that an unchanged body costs a compare).
+  struct Settings {
+    float drag = -1, angularDrag = -1, friction = -1, bounciness = -1;
+    bool useGravity = false;
+    glm::vec3 gravity{NAN};
+    bool operator==(const Settings&) const = default;
+  } settings;
 
   bool moves() const { return kind == Body || kind == Character || (kind == Trigger && body); }
   bool dynamic() const { return kind == Body && !kinematic; }
@@ -83,7 +95,9 @@ inline Proxy* proxyOf(const btCollisionObject* o) {
   return static_cast<Proxy*>(o->getUserPointer());
 }
 
-class PhysicsWorld final : public System, public std::enable_shared_from_this<PhysicsWorld> {
+class PhysicsWorld final : public System,
+                           public TransformObserver,
+                           public std::enable_shared_from_this<PhysicsWorld> {
  public:
   static constexpr int kOrder = 0;
   explicit PhysicsWorld(World& w);
@@ -101,8 +115,17 @@ class PhysicsWorld final : public System, public std::enable_shared_from_this<Ph
   void colliderDisabled(Collider& c);
   void bodyEnabled(Rigidbody& b);
   void bodyDisabled(Rigidbody& b);
-  // Brings the simulation up to date with the scene: proxies, shapes, flags and poses.
+  void shapesChanged() { structureDirty_ = true; }
+  // Brings the simulation up to date with the scene: proxies, shapes, flags and poses. Looks at
+  // every proxy's fields (shapes, triggers, centres, body settings): once per step.
   void sync();
+  // The same for queries: what was switched on or off and the transforms that changed since the
+  // last sync (their notices), so that a query costs nothing per unchanged proxy. Field changes of
+  // colliders and bodies are seen at the next step (or by sync()).
+  void refresh();
+  // Whether a proxy still matches what it was built from (shape, trigger flag, body kind, scale).
+  bool proxyCurrent(const Proxy& p) const;
+  void transformChanged(Transform& t) override;
   Proxy* proxyOfCollider(const Collider& c);
   Proxy* proxyOfBody(const Rigidbody& b);
   btRigidBody* rigidOf(Rigidbody& b);  // syncs first; nullptr if the body is not simulated
@@ -170,13 +193,17 @@ class PhysicsWorld final : public System, public std::enable_shared_from_this<Ph
   enum class Report { Enter, Stay, Exit };
 
   void rebuildStructure();
-  bool structureUnchanged() const;
+  bool pollProxies();
+  void watch(Proxy& p);
+  void unwatch(Proxy& p);
+  void queue(Proxy& p);
+  void pushMoved();
+  void pushPose(Proxy& p);
   void removeProxy(Proxy& p);
   void buildShapes(Proxy& p, const std::vector<Collider*>& colliders);
   void addToWorld(Proxy& p);
   void removeFromWorld(Proxy& p);
   void applyBodySettings(Proxy& p, Rigidbody& b);
-  void pushPoses();
   void pullPoses();
   void collectContacts(std::unordered_map<PairKey, Contact, PairHash>& out);
   void report();
@@ -199,6 +226,17 @@ class PhysicsWorld final : public System, public std::enable_shared_from_this<Ph
   std::vector<std::unique_ptr<Proxy>> proxies_;
   std::unordered_map<const Collider*, Proxy*> byCollider_;
   std::unordered_map<const Rigidbody*, Proxy*> byBody_;
+
+  // Change tracking: the transforms the proxies watch, and what changed since the last sync.
+  struct Watch {
+    Ref<Transform> transform;
+    std::vector<Proxy*> proxies;
+    bool queued = false;
+  };
+  std::unordered_map<const Transform*, Watch> watched_;
+  std::vector<const Transform*> moved_;
+  std::vector<Proxy*> toPush_;
+  bool anyStale_ = false;
 
   std::array<uint32_t, 32> collides_{};
   std::set<std::pair<uint64_t, uint64_t>> ignoredPairs_;

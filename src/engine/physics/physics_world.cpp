@@ -67,6 +67,7 @@ GameObject* parentObject(const GameObject& o) {
 
 Collider* Proxy::childAt(int partId, int index) const {
   if (children.empty()) return nullptr;
+  if (children.size() == 1) return children.front().get();
   if (partId == -1 && index >= 0 && std::size_t(index) < children.size()) return children[index].get();
   // A triangle of a mesh child: the first mesh among the children.
   for (auto& c : children)
@@ -596,6 +597,7 @@ void PhysicsWorld::unwatch(Proxy& p) {
 }
 
 void PhysicsWorld::transformChanged(Transform& t) {
+  if (&t == pulling_) return;
   auto it = watched_.find(&t);
   if (it == watched_.end() || it->second.queued) return;
   it->second.queued = true;
@@ -870,8 +872,11 @@ void PhysicsWorld::pullPoses() {
     glm::quat rot = toGlm(frame.getRotation());
     glm::vec3 origin = toGlm(frame.getOrigin());
     Transform& t = p.body->transform();
+    // Our own write is no news to us; the read-back below keeps the notices coming.
+    pulling_ = &t;
     t.setRotation(rot);
     t.setPosition(origin - rot * p.body->centerOfMass);
+    pulling_ = nullptr;
     // What the Transform gives back (after its own rounding) is the pose we know.
     btTransform back = bodyFrame(*p.body);
     p.lastPos = toGlm(back.getOrigin());

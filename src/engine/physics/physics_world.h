@@ -237,6 +237,7 @@ class PhysicsWorld final : public System,
   std::vector<const Transform*> moved_;
   std::vector<Proxy*> toPush_;
   bool anyStale_ = false;
+  const Transform* pulling_ = nullptr;  // the body pose being written back (not a change to push)
 
   std::array<uint32_t, 32> collides_{};
   std::set<std::pair<uint64_t, uint64_t>> ignoredPairs_;

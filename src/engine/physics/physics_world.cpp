@@ -983,6 +983,25 @@ void PhysicsWorld::collectContacts(std::unordered_map<PairKey, Contact, PairHash
   }
 }
 
+// Whether a component on either side listens for collision stays (most touching pairs, a pile of
+// crates on the ground, have none: their stays are not built).
+bool PhysicsWorld::wantsCollisionStay(const Contact& c) {
+  auto listens = [](const GameObject& o) {
+    for (auto& comp : o.components())
+      if (comp->type().hooks & HookCollisionStay) return true;
+    return false;
+  };
+  for (const Ref<Collider>& x : {c.a, c.b}) {
+    const Collider* col = x.get();
+    if (!col) continue;
+    if (listens(col->gameObject())) return true;
+    Proxy* p = proxyOfCollider(*col);
+    if (p && p->body && &p->body->gameObject() != &col->gameObject() && listens(p->body->gameObject()))
+      return true;
+  }
+  return false;
+}
+
 void PhysicsWorld::report() {
   std::unordered_map<PairKey, Contact, PairHash> now;
   collectContacts(now);
@@ -1001,7 +1020,7 @@ void PhysicsWorld::report() {
     }
     if (!was)
       events.push_back({Report::Enter, it->first});
-    else if (it->second.trigger)
+    else if (it->second.trigger || wantsCollisionStay(it->second))
       events.push_back({Report::Stay, it->first});
     ++it;
   }
@@ -1081,7 +1100,9 @@ void PhysicsWorld::deliver(Report kind, Contact& c) {
         } else {
           if (kind == Report::Enter)
             comp->onCollisionEnter(col);
-          else if (kind == Report::Exit)
+          else if (kind == Report::Stay)
+            comp->onCollisionStay(col);
+          else
             comp->onCollisionExit(col);
         }
       }

@@ -207,6 +207,7 @@ class PhysicsWorld final : public System,
   void pullPoses();
   void collectContacts(std::unordered_map<PairKey, Contact, PairHash>& out);
   void report();
+  bool wantsCollisionStay(const Contact& c);
   void deliver(Report kind, Contact& c);
   void cleanPairsOf(Proxy& p);
   btTransform colliderPose(const Collider& c) const;  // the collider's frame (no scale) in the world

@@ -693,7 +693,9 @@ void PhysicsWorld::rebuildStructure() {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
       if (kind == Proxy::Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
       obj->setCollisionFlags(flags);
-      if (kind != Proxy::Static) obj->setActivationState(DISABLE_DEACTIVATION);
+      // A static collider sleeps, as Bullet's static bodies do: a body asleep on it then costs
+      // nothing (a pair is tested only while one side is awake).
+      obj->setActivationState(kind == Proxy::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
       btTransform pose = colliderPose(*c);
       obj->setWorldTransform(pose);
       obj->setInterpolationWorldTransform(pose);
@@ -964,7 +966,8 @@ void PhysicsWorld::collectContacts(std::unordered_map<PairKey, Contact, PairHash
       glm::vec3 normal = toGlm(pt.m_normalWorldOnB);  // from b toward a
       glm::vec3 point = toGlm(pt.getPositionWorldOnB());
       PairKey key{ca->id(), cb->id()};
-      if (packId(key.b) < packId(key.a)) {
+      const bool flipped = packId(key.b) < packId(key.a);
+      if (flipped) {
         std::swap(key.a, key.b);
         std::swap(ca, cb);
         normal = -normal;
@@ -975,6 +978,8 @@ void PhysicsWorld::collectContacts(std::unordered_map<PairKey, Contact, PairHash
         c.a = ca;
         c.b = cb;
         c.trigger = trigger;
+        c.pa = flipped ? pb : pa;
+        c.pb = flipped ? pa : pb;
       }
       if (pt.getDistance() <= 0.0f) c.deep = true;
       c.points.push_back({point, normal, float(pt.getDistance())});
@@ -991,13 +996,11 @@ bool PhysicsWorld::wantsCollisionStay(const Contact& c) {
       if (comp->type().hooks & HookCollisionStay) return true;
     return false;
   };
-  for (const Ref<Collider>& x : {c.a, c.b}) {
-    const Collider* col = x.get();
+  for (auto [col, p] : {std::pair{c.a.get(), c.pa}, std::pair{c.b.get(), c.pb}}) {
     if (!col) continue;
     if (listens(col->gameObject())) return true;
-    Proxy* p = proxyOfCollider(*col);
-    if (p && p->body && &p->body->gameObject() != &col->gameObject() && listens(p->body->gameObject()))
-      return true;
+    const Rigidbody* body = p ? p->body.get() : nullptr;
+    if (body && &body->gameObject() != &col->gameObject() && listens(body->gameObject())) return true;
   }
   return false;
 }

@@ -185,6 +185,8 @@ class PhysicsWorld final : public System,
   };
   struct Contact {
     Ref<Collider> a, b;
+    const Proxy* pa = nullptr;  // their proxies, valid only inside the step's report
+    const Proxy* pb = nullptr;
     bool trigger = false;
     bool deep = false;                 // some point overlaps (not only within the contact margin)
     std::vector<ContactPoint> points;  // normals from b toward a

@@ -405,6 +405,7 @@ void PhysicsWorld::removeFromWorld(Proxy& p) {
 
 void PhysicsWorld::bindAction(btRigidBody* rb, btActionInterface* action, std::function<void()> detached) {
   dynamics_->addAction(action);
+  if (rb && !rb->isStaticOrKinematicObject()) rb->forceActivationState(DISABLE_DEACTIVATION);
   actions_.push_back({rb, action, std::move(detached)});
 }
 
@@ -486,7 +487,9 @@ void PhysicsWorld::applyBodySettings(Proxy& p, Rigidbody& b) {
       rb->setMassProps(mass, inertia);
       rb->setCollisionFlags(rb->getCollisionFlags() &
                             ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
-      rb->forceActivationState(ACTIVE_TAG);
+      // A body that carries an action (a vehicle) never sleeps: its wheel forces would not wake it.
+      const bool carries = std::any_of(actions_.begin(), actions_.end(), [&](const Bound& a) { return a.rb == rb; });
+      rb->forceActivationState(carries ? DISABLE_DEACTIVATION : ACTIVE_TAG);
       rb->setDeactivationTime(0);
     }
     rb->updateInertiaTensor();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include <BulletCollision/CollisionDispatch/btBoxBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
 #include "platform/input.h"
@@ -63,6 +64,50 @@ GameObject* parentObject(const GameObject& o) {
   return p ? &p->gameObject() : nullptr;
 }
 
+// A box body against a large static box: the large box is kept as triangles for rays and for the
+// sweeps and contacts of other shapes, but a box meets it with Bullet's exact box-box test against
+// its box, which is cheaper than a box against each triangle and gives a full face of contacts at
+// once. Other pairs go to the triangles as before.
+class BigBoxCollision final : public btBoxBoxCollisionAlgorithm {
+ public:
+  using btBoxBoxCollisionAlgorithm::btBoxBoxCollisionAlgorithm;
+  void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                        const btDispatcherInfo& info, btManifoldResult* out) override {
+    btCollisionObjectWrapper asBoxA(a->m_parent, boxOf(a), a->getCollisionObject(), a->getWorldTransform(),
+                                    a->m_partId, a->m_index);
+    btCollisionObjectWrapper asBoxB(b->m_parent, boxOf(b), b->getCollisionObject(), b->getWorldTransform(),
+                                    b->m_partId, b->m_index);
+    btBoxBoxCollisionAlgorithm::processCollision(&asBoxA, &asBoxB, info, out);
+  }
+  // The large static box behind a triangle-mesh side (nullptr when the side is not one).
+  static const btCollisionShape* bigBoxOf(const btCollisionObjectWrapper* w) {
+    if (w->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return nullptr;
+    if (w->getCollisionShape() != w->getCollisionObject()->getCollisionShape()) return nullptr;
+    const Proxy* p = proxyOf(w->getCollisionObject());
+    return p && p->direct && p->bigBox ? p->bigBox.get() : nullptr;
+  }
+  static const btCollisionShape* boxOf(const btCollisionObjectWrapper* w) {
+    const btCollisionShape* big = bigBoxOf(w);
+    return big ? big : w->getCollisionShape();
+  }
+
+  struct CreateFunc final : btCollisionAlgorithmCreateFunc {
+    CreateFunc(PhysicsWorld& w, btCollisionAlgorithmCreateFunc* fallback) : w(w), fallback(fallback) {}
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* a,
+                                                   const btCollisionObjectWrapper* b) override {
+      // Vehicles keep the triangle contact their chassis and tunings were made on.
+      if ((!bigBoxOf(a) && !bigBoxOf(b)) || w.carriesAction(a->getCollisionObject()) ||
+          w.carriesAction(b->getCollisionObject()))
+        return fallback->CreateCollisionAlgorithm(ci, a, b);
+      void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BigBoxCollision));
+      return new (mem) BigBoxCollision(nullptr, ci, a, b);
+    }
+    PhysicsWorld& w;
+    btCollisionAlgorithmCreateFunc* fallback;
+  };
+};
+
 }  // namespace
 
 Collider* Proxy::childAt(int partId, int index) const {
@@ -80,6 +125,12 @@ Collider* Proxy::childAt(int partId, int index) const {
 PhysicsWorld::PhysicsWorld(World& w) : world_(w) {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<SceneDispatcher>(config_.get(), *this);
+  for (auto [x, y] : {std::pair{BOX_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE},
+                      std::pair{TRIANGLE_MESH_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE}}) {
+    bigBoxFuncs_.push_back(
+        std::make_unique<BigBoxCollision::CreateFunc>(*this, config_->getCollisionAlgorithmCreateFunc(x, y)));
+    dispatcher_->registerCollisionCreateFunc(x, y, bigBoxFuncs_.back().get());
+  }
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   filter_ = std::make_unique<SceneFilter>(*this);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
@@ -290,6 +341,8 @@ std::unique_ptr<btCollisionShape> makeShape(Proxy& p, Collider& c, glm::vec3 s, 
             glm::vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z));
       std::vector<int> t = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                             2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+      // Boxes meet it as the box it is (an exact box-box test, see BigBoxCollision).
+      p.bigBox = std::make_unique<btBoxShape>(toBt(half));
       return meshShape(p, v, t, glm::vec3(1.0f));
     }
     auto shape = std::make_unique<btBoxShape>(toBt(half));
@@ -350,6 +403,7 @@ void PhysicsWorld::buildShapes(Proxy& p, const std::vector<Collider*>& colliders
   p.childScales.clear();
   p.centers.clear();
   p.shapes.clear();
+  p.bigBox.reset();
   p.meshes.clear();
   p.meshVertices.clear();
   p.meshIndices.clear();
@@ -407,6 +461,10 @@ void PhysicsWorld::bindAction(btRigidBody* rb, btActionInterface* action, std::f
   dynamics_->addAction(action);
   if (rb && !rb->isStaticOrKinematicObject()) rb->forceActivationState(DISABLE_DEACTIVATION);
   actions_.push_back({rb, action, std::move(detached)});
+}
+
+bool PhysicsWorld::carriesAction(const btCollisionObject* o) const {
+  return std::any_of(actions_.begin(), actions_.end(), [&](const Bound& a) { return a.rb == o; });
 }
 
 void PhysicsWorld::unbindAction(btActionInterface* action) {
@@ -488,8 +546,7 @@ void PhysicsWorld::applyBodySettings(Proxy& p, Rigidbody& b) {
       rb->setCollisionFlags(rb->getCollisionFlags() &
                             ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
       // A body that carries an action (a vehicle) never sleeps: its wheel forces would not wake it.
-      const bool carries = std::any_of(actions_.begin(), actions_.end(), [&](const Bound& a) { return a.rb == rb; });
-      rb->forceActivationState(carries ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+      rb->forceActivationState(carriesAction(rb) ? DISABLE_DEACTIVATION : ACTIVE_TAG);
       rb->setDeactivationTime(0);
     }
     rb->updateInertiaTensor();

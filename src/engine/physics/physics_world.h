@@ -60,6 +60,7 @@ struct Proxy {
   std::vector<std::unique_ptr<btStridingMeshInterface>> meshes;
   std::vector<std::vector<btScalar>> meshVertices;
   std::vector<std::vector<int>> meshIndices;
+  std::unique_ptr<btBoxShape> bigBox;         // a large static box built as triangles: its box
   std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Body
   int layer = 0;
   bool inWorld = false;
@@ -159,6 +160,7 @@ class PhysicsWorld final : public System,
   // `detached` is called then (it may delete the action).
   void bindAction(btRigidBody* rb, btActionInterface* action, std::function<void()> detached);
   void unbindAction(btActionInterface* action);
+  bool carriesAction(const btCollisionObject* o) const;
   Proxy* proxyOfRigid(const btRigidBody* rb) { return rb ? proxyOf(rb) : nullptr; }
   // A ray for wheels: the nearest solid collider that `self` may touch (no triggers, no capsules).
   const btCollisionObject* wheelRay(const Proxy& self, const btVector3& from, const btVector3& to,
@@ -218,6 +220,7 @@ class PhysicsWorld final : public System,
   World& world_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> bigBoxFuncs_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;

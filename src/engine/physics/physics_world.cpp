@@ -1007,7 +1007,9 @@ void PhysicsWorld::lateFrame(World& w) {
 
 // ---- contacts ------------------------------------------------------------------------------------
 
-void PhysicsWorld::collectContacts(std::unordered_map<PairKey, Contact, PairHash>& out) {
+// Updates touching_ in place with this step's contact points: a pair seen again keeps its entry
+// (and the capacity of its point list), so a pile at rest allocates nothing.
+void PhysicsWorld::collectContacts() {
   const int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -1033,13 +1035,17 @@ void PhysicsWorld::collectContacts(std::unordered_map<PairKey, Contact, PairHash
         normal = -normal;
         point = toGlm(pt.getPositionWorldOnA());
       }
-      Contact& c = out[key];
-      if (!c.a) {
+      Contact& c = touching_[key];
+      if (c.step != reportStep_) {  // the first point of the pair this step
+        c.step = reportStep_;
         c.a = ca;
         c.b = cb;
         c.trigger = trigger;
         c.pa = flipped ? pb : pa;
         c.pb = flipped ? pa : pb;
+        c.deep = false;
+        c.points.clear();
+        c.impulse = 0;
       }
       if (pt.getDistance() <= 0.0f) c.deep = true;
       c.points.push_back({point, normal, float(pt.getDistance())});
@@ -1066,47 +1072,54 @@ bool PhysicsWorld::wantsCollisionStay(const Contact& c) {
 }
 
 void PhysicsWorld::report() {
-  std::unordered_map<PairKey, Contact, PairHash> now;
-  collectContacts(now);
+  ++reportStep_;
+  collectContacts();
   struct Event {
     Report kind;
     PairKey key;
+    std::size_t gone = 0;  // Exit: the place in `gone`
   };
   std::vector<Event> events;
-  for (auto it = now.begin(); it != now.end();) {
-    bool was = touching_.count(it->first) > 0;
-    // A pair starts touching when the shapes overlap and stops when no contact is left at all,
-    // so a body resting on the ground does not flicker in and out.
-    if (!was && !it->second.deep) {
-      it = now.erase(it);
+  std::vector<Contact> gone;
+  for (auto it = touching_.begin(); it != touching_.end();) {
+    Contact& c = it->second;
+    if (c.step != reportStep_) {  // no contact left at all: the pair parts
+      events.push_back({Report::Exit, it->first, gone.size()});
+      gone.push_back(std::move(c));
+      gone.back().points.clear();
+      gone.back().impulse = 0;
+      it = touching_.erase(it);
       continue;
     }
-    if (!was)
+    // A pair starts touching when the shapes overlap and stops when no contact is left at all,
+    // so a body resting on the ground does not flicker in and out.
+    if (!c.entered) {
+      if (!c.deep) {
+        it = touching_.erase(it);
+        continue;
+      }
+      c.entered = true;
       events.push_back({Report::Enter, it->first});
-    else if (it->second.trigger || wantsCollisionStay(it->second))
+    } else if (c.trigger || wantsCollisionStay(c)) {
       events.push_back({Report::Stay, it->first});
+    }
     ++it;
   }
-  std::unordered_map<PairKey, Contact, PairHash> gone;
-  for (auto& [key, c] : touching_)
-    if (!now.count(key)) {
-      events.push_back({Report::Exit, key});
-      gone.emplace(key, c);
-    }
   std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
     if (x.kind != y.kind) return int(x.kind) < int(y.kind);
     if (packId(x.key.a) != packId(y.key.a)) return packId(x.key.a) < packId(y.key.a);
     return packId(x.key.b) < packId(y.key.b);
   });
-  touching_.swap(now);  // `now` holds the last step's pairs from here on; only `gone` is read from it
 
   inReports_ = true;
   for (auto& e : events) {
-    auto& from = e.kind == Report::Exit ? gone : touching_;
-    auto it = from.find(e.key);
-    if (it == from.end()) continue;
+    if (e.kind == Report::Exit) {
+      deliver(e.kind, gone[e.gone]);
+      continue;
+    }
+    auto it = touching_.find(e.key);
+    if (it == touching_.end()) continue;
     Contact c = it->second;
-    if (e.kind == Report::Exit) c.points.clear(), c.impulse = 0;
     deliver(e.kind, c);
   }
   inReports_ = false;

@@ -193,6 +193,8 @@ class PhysicsWorld final : public System,
     bool deep = false;                 // some point overlaps (not only within the contact margin)
     std::vector<ContactPoint> points;  // normals from b toward a
     float impulse = 0;
+    uint64_t step = 0;     // the report that saw it last
+    bool entered = false;  // its enter was reported
   };
   enum class Report { Enter, Stay, Exit };
 
@@ -209,7 +211,7 @@ class PhysicsWorld final : public System,
   void removeFromWorld(Proxy& p);
   void applyBodySettings(Proxy& p, Rigidbody& b);
   void pullPoses();
-  void collectContacts(std::unordered_map<PairKey, Contact, PairHash>& out);
+  void collectContacts();
   void report();
   bool wantsCollisionStay(const Contact& c);
   void deliver(Report kind, Contact& c);
@@ -248,6 +250,7 @@ class PhysicsWorld final : public System,
   std::array<uint32_t, 32> collides_{};
   std::set<std::pair<uint64_t, uint64_t>> ignoredPairs_;
   std::unordered_map<PairKey, Contact, PairHash> touching_;
+  uint64_t reportStep_ = 0;
   bool inReports_ = false;
   bool filterChanged_ = false;
   struct Bound {

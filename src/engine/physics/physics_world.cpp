@@ -254,7 +254,7 @@ bool PhysicsWorld::broadphaseAllowed(const Proxy& a, const Proxy& b) const {
   if (&a == &b) return false;
   if (!a.moves() && !b.moves()) return false;
   // Colliders of one body never touch each other.
-  if (a.body && a.body == b.body) return false;
+  if (a.bodyKey && a.bodyKey == b.bodyKey) return false;
   if (a.kind == Proxy::Character && b.kind == Proxy::Character) return false;
   return true;
 }
@@ -731,7 +731,7 @@ void PhysicsWorld::rebuildStructure() {
     Rigidbody* body = aloneBody[i];
     Proxy* p = proxyOfCollider(*c);
     glm::vec3 s = absScale(c->transform());
-    if (p && (p->stale || p->kind != kind || p->body.get() != body || p->given.size() != 1 ||
+    if (p && (p->stale || p->kind != kind || p->body.get() != body || p->bodyKey != body || p->given.size() != 1 ||
               p->given[0].get() != c || p->keys[0] != c->shapeKey() || p->scales[0] != s)) {
       removeProxy(*p);
       p = nullptr;
@@ -742,6 +742,7 @@ void PhysicsWorld::rebuildStructure() {
       p->kind = kind;
       p->collider = c;
       p->body = body;
+      p->bodyKey = body;
       buildShapes(*p, {c});
       auto obj = std::make_unique<btCollisionObject>();
       obj->setCollisionShape(p->shape());
@@ -790,6 +791,7 @@ void PhysicsWorld::rebuildStructure() {
       p = np.get();
       p->kind = Proxy::Body;
       p->body = b;
+      p->bodyKey = b;
       p->kinematic = b->isKinematic;
       buildShapes(*p, list);
       btVector3 inertia(0, 0, 0);

@@ -43,6 +43,9 @@ struct Proxy {
   Kind kind = Static;
   Ref<Collider> collider;               // Static, Trigger, Character
   Ref<Rigidbody> body;                  // Body; for a trigger the body it moves with (may be empty)
+  // The body's address, for identity tests on every pair of every step (the proxy is rebuilt when
+  // its body changes or goes).
+  const Rigidbody* bodyKey = nullptr;
   std::vector<Ref<Collider>> children;  // the colliders, in the compound's child order
   // What the shapes were built from (a collider whose shape could not be made is listed here, not
   // among the children, so that it is not rebuilt every step).
@@ -85,7 +88,7 @@ struct Proxy {
     bool operator==(const Settings&) const = default;
   } settings;
 
-  bool moves() const { return kind == Body || kind == Character || (kind == Trigger && body); }
+  bool moves() const { return kind == Body || kind == Character || (kind == Trigger && bodyKey); }
   bool dynamic() const { return kind == Body && !kinematic; }
   btRigidBody* rigid() const { return kind == Body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
   // The collider that a contact's (part, index) pair names.

@@ -206,7 +206,7 @@ class Transform final : public Component {
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
-  glm::mat4 localToWorldMatrix() const { return pose().matrix; }
+  glm::mat4 localToWorldMatrix() const { return matrix(); }
   glm::vec3 transformPoint(glm::vec3 p) const;
   glm::vec3 inverseTransformPoint(glm::vec3 p) const;
   glm::vec3 transformDirection(glm::vec3 d) const { return rotation() * d; }
@@ -224,7 +224,6 @@ class Transform final : public Component {
  private:
   friend class WorldImpl;
   struct WorldPose {
-    glm::mat4 matrix{1.0f};
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
@@ -234,6 +233,7 @@ class Transform final : public Component {
     return pose_;
   }
   void refresh() const;
+  const glm::mat4& matrix() const;  // made when asked for: most readers want the pose only
   // Marks the world pose of this transform and its descendants stale.
   void changed();
 
@@ -241,9 +241,11 @@ class Transform final : public Component {
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   mutable WorldPose pose_;
+  mutable glm::mat4 matrix_{1.0f};
   mutable glm::mat4 inverse_{1.0f};
   // Stale implies every descendant is stale too, so marking stops at a stale transform.
   mutable bool stale_ = true;
+  mutable bool matrixStale_ = true;
   mutable bool inverseStale_ = true;
   TransformObserver* observer_ = nullptr;
 };

@@ -298,22 +298,31 @@ bool Transform::isChildOf(const Transform& other) const {
 }
 
 void Transform::refresh() const {
-  const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::toMat4(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
   if (Transform* p = parent()) {
     const WorldPose& up = p->pose();
-    pose_.matrix = up.matrix * local;
-    pose_.position = glm::vec3(up.matrix * glm::vec4(localPosition_, 1.0f));
+    pose_.position = glm::vec3(p->matrix() * glm::vec4(localPosition_, 1.0f));
     pose_.rotation = up.rotation * localRotation_;
     pose_.scale = up.scale * localScale_;
   } else {
-    pose_.matrix = local;
     pose_.position = localPosition_;
     pose_.rotation = localRotation_;
     pose_.scale = localScale_;
   }
   stale_ = false;
+  matrixStale_ = true;
   inverseStale_ = true;
+}
+
+const glm::mat4& Transform::matrix() const {
+  pose();  // a stale pose marks the matrix stale
+  if (matrixStale_) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::toMat4(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    Transform* p = parent();
+    matrix_ = p ? p->matrix() * local : local;
+    matrixStale_ = false;
+  }
+  return matrix_;
 }
 
 void Transform::changed() {
@@ -341,13 +350,13 @@ void Transform::setRotation(glm::quat q) {
 }
 
 glm::vec3 Transform::transformPoint(glm::vec3 p) const {
-  return glm::vec3(pose().matrix * glm::vec4(p, 1.0f));
+  return glm::vec3(matrix() * glm::vec4(p, 1.0f));
 }
 
 glm::vec3 Transform::inverseTransformPoint(glm::vec3 p) const {
-  const WorldPose& w = pose();
+  const glm::mat4& m = matrix();
   if (inverseStale_) {
-    inverse_ = glm::inverse(w.matrix);
+    inverse_ = glm::inverse(m);
     inverseStale_ = false;
   }
   return glm::vec3(inverse_ * glm::vec4(p, 1.0f));

@@ -140,6 +140,9 @@ PhysicsWorld::PhysicsWorld(World& w) : world_(w) {
   dynamics_->setForceUpdateAllAabbs(false);
   dynamics_->getSolverInfo().m_splitImpulse = 1;
   collides_ = w.settings().collides;
+  // Types are registered before any world is made; without a listening type no stay is built.
+  for (const ComponentType* t : allComponentTypes())
+    if (t->hooks & HookCollisionStay) anyStayListener_ = true;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -1059,6 +1062,7 @@ void PhysicsWorld::collectContacts() {
 // Whether a component on either side listens for collision stays (most touching pairs, a pile of
 // crates on the ground, have none: their stays are not built).
 bool PhysicsWorld::wantsCollisionStay(const Contact& c) {
+  if (!anyStayListener_) return false;
   auto listens = [](const GameObject& o) {
     for (auto& comp : o.components())
       if (comp->type().hooks & HookCollisionStay) return true;

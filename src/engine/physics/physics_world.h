@@ -254,6 +254,7 @@ class PhysicsWorld final : public System,
   std::set<std::pair<uint64_t, uint64_t>> ignoredPairs_;
   std::unordered_map<PairKey, Contact, PairHash> touching_;
   uint64_t reportStep_ = 0;
+  bool anyStayListener_ = false;  // some registered component type has onCollisionStay
   bool inReports_ = false;
   bool filterChanged_ = false;
   struct Bound {

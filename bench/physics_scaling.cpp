@@ -52,7 +52,7 @@ void Step(benchmark::State& state) {
     c.addComponent<ft::Rigidbody>().mass = 20;
   }
   for (int i = 0; i < 200; ++i) w.frame(w.time().fixedDeltaTime);  // at rest (asleep) before timing
-  for (auto _ : state) w.frame(w.time().fixedDeltaTime);         // one fixed step a frame
+  for (auto _ : state) w.frame(w.time().fixedDeltaTime);           // one fixed step a frame
   state.SetComplexityN(n);
 }
 

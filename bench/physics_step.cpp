@@ -59,8 +59,8 @@ struct PeerScene {
       car.antiRoll = 0;
       car.downforce = 0;
       car.maxspeed = 1000;
-      for (glm::vec3 mount : {glm::vec3(-1, -0.2f, 1.5f), glm::vec3(1, -0.2f, 1.5f), glm::vec3(-1, -0.2f, -1.5f),
-                              glm::vec3(1, -0.2f, -1.5f)}) {
+      for (glm::vec3 mount : {glm::vec3(-1, -0.2f, 1.5f), glm::vec3(1, -0.2f, 1.5f),
+                              glm::vec3(-1, -0.2f, -1.5f), glm::vec3(1, -0.2f, -1.5f)}) {
         ft::VehicleWheel w;
         w.position = mount - glm::vec3(0, car.suspensionRestLength, 0);
         w.radius = 0.4f;

@@ -21,32 +21,41 @@ void PhysicsWorld::collectContacts() {
     if (!pa || !pb) continue;
     if (!narrowphaseAllowed(*pa, *pb)) continue;  // a stale manifold of a pair ignored since
     const bool trigger = pa->kind == Proxy::Trigger || pb->kind == Proxy::Trigger;
+    // The points of one manifold mostly name the same pair of colliders: look it up once.
+    Collider *lastA = nullptr, *lastB = nullptr;
+    Contact* last = nullptr;
+    bool flipped = false;
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       Collider* ca = pa->childAt(pt.m_partId0, pt.m_index0);
       Collider* cb = pb->childAt(pt.m_partId1, pt.m_index1);
       if (!ca || !cb) continue;
+      if (!last || ca != lastA || cb != lastB) {
+        lastA = ca;
+        lastB = cb;
+        PairKey key{ca->id(), cb->id()};
+        flipped = packId(key.b) < packId(key.a);
+        if (flipped) std::swap(key.a, key.b);
+        last = &touching_[key];
+        Contact& c = *last;
+        if (c.step != reportStep_) {  // the first point of the pair this step
+          c.step = reportStep_;
+          c.a = flipped ? cb : ca;
+          c.b = flipped ? ca : cb;
+          c.trigger = trigger;
+          c.pa = flipped ? pb : pa;
+          c.pb = flipped ? pa : pb;
+          c.deep = false;
+          c.points.clear();
+          c.impulse = 0;
+        }
+      }
+      Contact& c = *last;
       glm::vec3 normal = toGlm(pt.m_normalWorldOnB);  // from b toward a
       glm::vec3 point = toGlm(pt.getPositionWorldOnB());
-      PairKey key{ca->id(), cb->id()};
-      const bool flipped = packId(key.b) < packId(key.a);
       if (flipped) {
-        std::swap(key.a, key.b);
-        std::swap(ca, cb);
         normal = -normal;
         point = toGlm(pt.getPositionWorldOnA());
-      }
-      Contact& c = touching_[key];
-      if (c.step != reportStep_) {  // the first point of the pair this step
-        c.step = reportStep_;
-        c.a = ca;
-        c.b = cb;
-        c.trigger = trigger;
-        c.pa = flipped ? pb : pa;
-        c.pb = flipped ? pa : pb;
-        c.deep = false;
-        c.points.clear();
-        c.impulse = 0;
       }
       if (pt.getDistance() <= 0.0f) c.deep = true;
       c.points.push_back({point, normal, float(pt.getDistance())});

@@ -4,7 +4,9 @@
 // (+-1, -0.2, +-1.5), 0.3 m of travel, stiffness 40, rear drive with 800 N a wheel, front steering) on
 // a 10-wide grid 6 m x 8 m apart, all driving. 50 Hz, 600 steps from the drop: nothing settles
 // before the clock starts. One iteration is the whole run; the counters say what it cost per step
-// and that the cars drove and the boxes fell.
+// and that the cars drove and the boxes fell. Two differences the kit imposes: a wheel's travel is
+// its spring's rest length (0.15 m, the peer's default rest length, under a 0.3 m limit there), and
+// the kit's cars roll more freely (about 18 m/s after the 12 s against the peer's 11).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -132,7 +132,7 @@ class PhysicsWorld final : public System,
   void transformChanged(Transform& t) override;
   Proxy* proxyOfCollider(const Collider& c);
   Proxy* proxyOfBody(const Rigidbody& b);
-  btRigidBody* rigidOf(Rigidbody& b);  // syncs first; nullptr if the body is not simulated
+  btRigidBody* rigidOf(Rigidbody& b);  // refreshes first; nullptr if the body is not simulated
   btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
   World& world() { return world_; }
 
@@ -149,7 +149,7 @@ class PhysicsWorld final : public System,
     return t == QueryTriggers::Collide || (t == QueryTriggers::UseGlobal && queriesHitTriggers);
   }
 
-  // ---- queries (sync first)
+  // ---- queries (refresh first)
   std::vector<RaycastHit> rayAll(glm::vec3 origin, glm::vec3 dir, float maxDistance, uint32_t mask,
                                  bool hitTriggers, const Proxy* exclude = nullptr);
   std::optional<RaycastHit> sphereSweep(glm::vec3 origin, float radius, glm::vec3 dir, float maxDistance,

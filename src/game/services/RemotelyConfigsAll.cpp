@@ -63,10 +63,12 @@ ft::Sequence RemotelyConfigsAll::fetchSequence() {
     state->step = ok ? 1 : -1;
     state->problem = std::move(why);
   });
+  // The waits see the state through a plain pointer: the frame keeps `state` alive meanwhile.
+  const Answer* seen = state.get();
   int& step = state->step;
   const std::string& problem = state->problem;
   service->initialize(answer);
-  co_await ft::waitUntil([state] { return state->step != 0; });
+  co_await ft::waitUntil([seen] { return seen->step != 0; });
   if (step < 0) {
     ft::log::error("RemotelyConfigsAll: the services layer did not start: {}", problem);
     co_return;
@@ -74,7 +76,7 @@ ft::Sequence RemotelyConfigsAll::fetchSequence() {
   if (!service->isSignedIn()) {
     step = 0;
     service->signInAnonymously(answer);
-    co_await ft::waitUntil([state] { return state->step != 0; });
+    co_await ft::waitUntil([seen] { return seen->step != 0; });
     if (step < 0) {
       ft::log::error("RemotelyConfigsAll: the anonymous sign-in failed: {}", problem);
       co_return;

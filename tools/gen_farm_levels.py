@@ -69,7 +69,7 @@ def stage(name, height, color, rows=1):
     kids = []
     for r in range(rows):
         z = -0.35 + r * (0.7 / max(rows - 1, 1)) if rows > 1 else 0
-        kids.append(box("Row%d" % r, [0, y / 2, z], [0.9, y, 0.9 / rows * 0.6], color))
+        kids.append(box("Row%d" % r, [0, y / 2, z], [0.9, y, 0.9 if rows == 1 else 0.9 / rows * 0.6], color))
     return {"name": name, "children": kids}
 
 
@@ -78,8 +78,8 @@ def tile(corn):
     green = [0.35, 0.62, 0.2, 1] if not corn else [0.3, 0.55, 0.15, 1]
     tall = 1.6 if corn else 0.7
     stages = [
-        stage("Decay", 0.12, [0.55, 0.5, 0.28, 1]),          # 0 decay: old grass
-        stage("Stubble", 0.04, [0.78, 0.68, 0.4, 1], 3),     # 1 after harvest: furrows
+        stage("Decay", 0.14, [0.18, 0.36, 0.1, 1]),          # 0 decay: old grass
+        stage("Stubble", 0.05, [0.8, 0.7, 0.42, 1], 3),     # 1 after harvest: furrows
         stage("Spare", 0, None),                             # 2 not used
         stage("Ripe", tall, crop, 3),                        # 3 after spray: ready to harvest
         stage("Grown", tall * 0.6, green, 3),                # 4 after watering

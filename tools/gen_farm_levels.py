@@ -133,6 +133,16 @@ def yard_tools():
     }
 
 
+def effect(tool):
+    """The strip under a tool that shows it working; the harvester's reel turns (a scrolled texture)."""
+    e = box("Effect", [0, 0.15, -0.3], [WORK_WIDTH - 1.0, 0.1, 0.4], [0.35, 0.25, 0.15, 1])
+    if tool == "Harvester":
+        e["components"][1]["material"].update({"color": [0.9, 0.8, 0.3, 1], "texture": "soil", "tiling": [6, 1]})
+        e["components"].append({"type": "shaderOffsetExcavator", "mat": "/Tools/%s/Effect@MeshRenderer" % tool,
+                                "spdX": 0.02, "axis_": [0, 1]})
+    return e
+
+
 def vehicle_tools(vehicle, back):
     mounts = []
     for i, (name, stage_name, tex, color) in enumerate(TOOLS):
@@ -151,7 +161,7 @@ def vehicle_tools(vehicle, back):
                  "totalPieces": 80}],
             "children": [
                 box("Frame", [0, 0.55, 0], [WORK_WIDTH - 0.6, 0.35, 1.0], color),
-                box("Effect", [0, 0.15, -0.3], [WORK_WIDTH - 1.0, 0.1, 0.4], [0.35, 0.25, 0.15, 1]),
+                effect(name),
                 box("Hitch", [0, 0.6, 0.9], [0.3, 0.2, 0.8], [0.25, 0.25, 0.25, 1]),
             ]})
     arrows = {"name": "Arrows", "position": [0, 3.6, 0], "children": [

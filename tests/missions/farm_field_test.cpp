@@ -8,6 +8,7 @@
 #include "game/missions/FarmingGameController.h"
 #include "game/missions/farmingToolsSelection.h"
 #include "game/missions/fieldTrigger.h"
+#include "game/missions/shaderOffsetExcavator.h"
 #include "game/utils/matrixMaker.h"
 #include "game/utils/snapTScript.h"
 #include "gameplay/gameplay_fixture.h"
@@ -205,6 +206,18 @@ TEST_F(FarmField, ATileIsWorkedOnceAndOnlyWithTheToolLowered) {
   EXPECT_EQ(tool.currentPieces, 1);
 }
 
+TEST_F(FarmField, AMaterialNumberOutsideTheListLeavesTheTileAsItLooks) {
+  load(2);
+  auto* mount = w.at("/Truck/Tools/Cultivator").getComponent<fieldTrigger>();
+  mount->textureNum_ = 5;  // the farm has four
+  fieldTrigger& tool = attach();
+  const glm::vec4 before = tileColor(0);
+  work(tool, 0);
+  EXPECT_EQ(tool.currentPieces, 1);
+  EXPECT_EQ(shownStages(0), "1");
+  EXPECT_EQ(tileColor(0), before);
+}
+
 TEST_F(FarmField, CornLevelsGrowTheCornStages) {
   struct Case {
     int typeId;
@@ -273,6 +286,17 @@ TEST(FieldTools, AGridOfThreeByThreeTilesRestsOnTheGround) {
   EXPECT_EQ(field.transform().child(5)->localPosition(), glm::vec3(1 + 2 * 1, 5, 2 + 2 * 2));
   EXPECT_EQ(snapTScript::snapMeshes(field.transform()), 9);
   for (auto& t : field.children()) EXPECT_NEAR(t->transform().position().y, 0.25f, 1e-3f);
+}
+
+TEST(FieldTools, TheTextureScrollFollowsItsAxisEveryFrame) {
+  LevelWorld w;
+  w.load(R"({"objects": [{"name": "Reel", "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"},
+    {"type": "shaderOffsetExcavator", "mat": "/Reel@MeshRenderer", "spdX": 0.04, "offset": 2, "axis_": [0, 1]}]}]})");
+  // The load ran one frame: speed 0.02, the offset (v_old, v_old + speed) each frame.
+  w.frames(2);
+  const glm::vec2 o = w.at("/Reel").getComponent<ft::MeshRenderer>()->material.offset;
+  EXPECT_NEAR(o.y, 0.06f, 1e-5f);
+  EXPECT_NEAR(o.x, 0.04f, 1e-5f);
 }
 
 }  // namespace

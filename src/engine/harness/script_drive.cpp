@@ -2,7 +2,8 @@
 // "Vertical" axes, as a player with a stick would, frame by frame through the game's own controls
 // and physics. It follows the target while it moves (a checkpoint marker that jumps on to the next
 // checkpoint) and ends when the target is switched off or the seconds are over; the axes are left
-// at 0.
+// at 0. A vehicle that stays stuck (against a wall in a tight turn) for a second backs out with the
+// wheel turned the other way for a second and a half, as a player would.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -29,7 +30,17 @@ void drive(Context& s) {
   const int frames = int(std::lround(sec * ScriptRunner::kFramesPerSecond));
   Transform& car = vehicle.object->transform();
   Transform& aim = goal.object->transform();
+  constexpr int kStuckFrames = 60, kBackFrames = 90;
+  int stuck = 0, backing = 0;
+  glm::vec3 last = car.position();
   for (int i = 0; i < frames && goal.object->activeInHierarchy(); ++i) {
+    const glm::vec3 now = car.position();
+    stuck = glm::length(now - last) < 0.01f ? stuck + 1 : 0;
+    last = now;
+    if (stuck > kStuckFrames) {
+      stuck = 0;
+      backing = kBackFrames;
+    }
     glm::vec3 to = aim.position() - car.position();
     glm::vec3 fwd = car.forward();
     to.y = fwd.y = 0;
@@ -42,6 +53,11 @@ void drive(Context& s) {
       steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
       const float off = std::abs(angle);
       gas = off < 30 ? 1.0f : off < 80 ? 0.6f : 0.35f;
+    }
+    if (backing > 0) {
+      --backing;
+      steer = -steer;
+      gas = -1;
     }
     controls.setAxis("Horizontal", steer);
     controls.setAxis("Vertical", gas);

@@ -1,6 +1,8 @@
 // The delivery's route table by goods type and level, the goods shown and hidden at enableGOODS,
 // and the vehicle dispatcher's routes by tag.
 #include "game/missions/TransportLevel.h"
+#include <fmt/format.h>
+
 #include "../roster/roster_fixture.h"
 #include "game/player/playerTriggersCar.h"
 
@@ -13,20 +15,20 @@ class Delivery : public RosterWorld {
     ft::GameObject& d = object("Delivery");
     tl = &d.addComponent<TransportLevel>();
     for (int r = 0; r < 7; ++r) {
-      ft::GameObject& route = object("Extra" + std::to_string(r));
+      ft::GameObject& route = object(fmt::format("Extra{}", r));
       for (int c = 0; c < 3; ++c)
-        object("C" + std::to_string(c), {float(10 * c), 0, float(r)}, &route.transform());
+        object(fmt::format("C{}", c), {float(10 * c), 0, float(r)}, &route.transform());
       tl->ExtraCheckpoints.push_back(&route.transform());
     }
     ft::GameObject& def = object("Default");
-    for (int c = 0; c < 3; ++c) object("C" + std::to_string(c), {0, 0, float(50 + 20 * c)}, &def.transform());
+    for (int c = 0; c < 3; ++c) object(fmt::format("C{}", c), {0, 0, float(50 + 20 * c)}, &def.transform());
     tl->levelCPoints = &def.transform();
     tl->particles = &object("Marker").transform();
     ft::GameObject& goodsRoot = object("Goods");
     ft::GameObject& more = object("MoreGoods");
     for (int t = 0; t < 9; ++t) {
-      object("G" + std::to_string(t), {}, &goodsRoot.transform()).setActive(false);
-      object("G" + std::to_string(t), {}, &more.transform()).setActive(false);
+      object(fmt::format("G{}", t), {}, &goodsRoot.transform()).setActive(false);
+      object(fmt::format("G{}", t), {}, &more.transform()).setActive(false);
     }
     tl->GOODS = &goodsRoot.transform();
     tl->goods = {&more.transform()};

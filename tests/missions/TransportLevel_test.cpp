@@ -3,13 +3,13 @@
 #include "game/missions/TransportLevel.h"
 #include <fmt/format.h>
 
-#include "../roster/roster_fixture.h"
+#include "farm_standins.h"
 #include "game/player/playerTriggersCar.h"
 
 namespace game::test {
 namespace {
 
-class Delivery : public RosterWorld {
+class Delivery : private FarmStandInsFirst, public RosterWorld {
  protected:
   explicit Delivery(int level = 7) : RosterWorld(level) {
     ft::GameObject& d = object("Delivery");

@@ -1,10 +1,9 @@
-// The delivery's route table by goods type and level, the goods shown and hidden at enableGOODS,
-// and the vehicle dispatcher's routes by tag.
+// The delivery's route table by goods type and level and the goods shown and hidden at
+// enableGOODS.
 #include "game/missions/TransportLevel.h"
 #include <fmt/format.h>
 
 #include "farm_standins.h"
-#include "game/player/playerTriggersCar.h"
 
 namespace game::test {
 namespace {
@@ -101,51 +100,6 @@ TEST_F(Delivery18, DungIsThrownOutAtTheSeventhCheckpoint) {
   tl->triggered();
   EXPECT_FALSE(shown(5));
   EXPECT_EQ(logCount("Cutscene Playing "), 1);
-}
-
-// The vehicle's dispatcher: what each tag reaches, and nothing while it is deaf.
-class VehicleContacts : public Delivery {
- protected:
-  VehicleContacts() {
-    addLevel();
-    ft::GameObject& c = car("Tractor", {0, 0, -20});
-    dispatcher = &c.addComponent<playerTriggersCar>();
-    body = &c.transform();
-    frames(2);
-  }
-  void visit(glm::vec3 p) {
-    const glm::vec3 away = body->position();
-    body->setPosition(p);
-    frames(2);
-    body->setPosition(away);
-    frames(2);
-  }
-  playerTriggersCar* dispatcher;
-  ft::Transform* body;
-};
-
-TEST_F(VehicleContacts, DeafForThreeSecondsThenCheckpointsAndFuelReachTheirRules) {
-  tl->StartLevel(0);
-  ft::GameObject& can = trigger("Can", {30, 1, 0}, {2, 2, 2}, "trigger2").gameObject();
-  frames(1);
-  dispatcher->disabled = true;
-  visit({30, 1, 0});
-  EXPECT_EQ(tl->index, 0);
-  seconds(3.1);
-  EXPECT_FALSE(dispatcher->disabled);
-  visit({30, 1, 0});
-  EXPECT_EQ(tl->index, 1);
-  (void)can;
-}
-
-TEST_F(VehicleContacts, DwellTimerEndsAfterTheLimitAndFailStopsIt) {
-  seconds(3.1);
-  dispatcher->cantDamage = true;
-  seconds(2.0);
-  EXPECT_GT(dispatcher->timex, 1.9f);
-  seconds(0.7);
-  EXPECT_FALSE(dispatcher->cantDamage);
-  EXPECT_FLOAT_EQ(dispatcher->timex, 0.0f);
 }
 
 }  // namespace

@@ -207,5 +207,22 @@ TEST_F(VehicleContacts, TheDwellTimerEndsAfterItsLimitAndTintsTheSprite) {
   EXPECT_FLOAT_EQ(dispatcher->timex, 0.0f);
 }
 
+TEST_F(VehicleContacts, SelfDrivingAlongTheWaypointsIsAttachedAndRemoved) {
+  ft::GameObject& path = object("WayPoints");
+  object("W0", {0, 0, 20}, &path.transform());
+  object("W1", {20, 0, 20}, &path.transform());
+  dispatcher->WayPoints = &path.transform();
+  dispatcher->AI_WayPoint();
+  ASSERT_TRUE(dispatcher->CurrentAIPlayer);
+  EXPECT_EQ(dispatcher->CurrentAIPlayer->waypoints.get(), &path.transform());
+  EXPECT_EQ(&dispatcher->CurrentAIPlayer->gameObject(), &body->gameObject());
+  seconds(2);
+  EXPECT_GT(body->position().z, -19.0f);  // it drives toward the first waypoint
+  dispatcher->Destroy_AI();
+  frames(1);
+  EXPECT_FALSE(dispatcher->CurrentAIPlayer);
+  EXPECT_EQ(body->gameObject().getComponent<ft::WaypointDriver>(), nullptr);
+}
+
 }  // namespace
 }  // namespace game::test

@@ -115,7 +115,8 @@ TEST_F(VehicleContacts, AFuelCanThatIsAlsoACoinRefillsAndGoesToTheTankMission) {
   live();
   visit({30, 0, 0});
   EXPECT_EQ(fuel->calls, std::vector<std::string>{"refill"});
-  EXPECT_EQ(tank->calls, std::vector<std::string>{"itemPicked"});
+  ASSERT_EQ(tank->calls, std::vector<std::string>{"itemPicked"});
+  EXPECT_EQ(tank->objects[0].get(), &pickup);  // the pick-up, not the can's collider
 }
 
 TEST_F(VehicleContacts, ATrapWrecksTheVehicleAndFailsTheLevelLater) {

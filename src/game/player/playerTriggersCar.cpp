@@ -64,7 +64,7 @@ void playerTriggersCar::onTriggerEnter(ft::Collider& other) {
     ft::log::info("playerTriggersCar: hit citizen {}", carrier.path());
     carrier.sendMessage(kCitizenHit);
   }
-  if (carrier.compareTag("coin")) partner::call("tankt_main_cont", "itemPicked", &other.transform());
+  if (carrier.compareTag("coin")) partner::call("tankt_main_cont", "itemPicked", &carrier.transform());
 }
 
 void playerTriggersCar::onTriggerExit(ft::Collider& other) {

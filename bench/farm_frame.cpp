@@ -55,7 +55,7 @@ axis Vertical 0
 button Brake down
 seconds 1
 button Brake up
-call @FarmingGameController buttonEnable_tool true
+expect active /Canvas/FarmButtons/Attach true
 button action1 tap
 frames 2
 set /Vehicles/Tractor/Tools/Rotavator@fieldTrigger totalPieces 1000000000

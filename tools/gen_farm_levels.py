@@ -148,10 +148,9 @@ def vehicle_tools(vehicle, back):
     for i, (name, stage_name, tex, color) in enumerate(TOOLS):
         n = i + 1
         if stage_name is None:  # the trailer: no working pose
-            mounts.append({"name": name, "active": False, "position": [0, 0, back - 2.5], "children": [
-                box("Bed", [0, 1.0, 0], [2.2, 0.3, 3.6], color),
-                box("WheelL", [-1.2, 0.45, 0], [0.3, 0.9, 0.9], [0.15, 0.15, 0.15, 1]),
-                box("WheelR", [1.2, 0.45, 0], [0.3, 0.9, 0.9], [0.15, 0.15, 0.15, 1])]})
+            # Only its drawbar: the trailer itself, with the goods, is the vehicle's delivery/Hitch.
+            mounts.append({"name": name, "active": False, "position": [0, 0, back], "children": [
+                box("Drawbar", [0, 0.6, 0.3], [0.25, 0.2, 1.4], [0.25, 0.25, 0.25, 1])]})
             continue
         mounts.append({
             "name": name, "active": False, "position": [0, 0, back],

@@ -1,0 +1,45 @@
+#include "game/player/fuelHandling.h"
+
+#include "game/core/gameController.h"
+#include "game/frontend/soundManager.h"
+#include "platform/device.h"
+#include "platform/reflect.h"
+#include "platform/world.h"
+
+namespace game {
+
+void fuelHandling::awake() {
+  instance = this;
+  if (auto* bar = fuelBar.get()) bar->setFillAmount(currentfuel);
+}
+
+void fuelHandling::fixedUpdate() {
+  if (pause) return;
+  currentfuel -= rateToDecrease / kStepsPerTank;
+  if (auto* bar = fuelBar.get()) bar->setFillAmount(currentfuel);
+  if (currentfuel <= 0.0f && !once) {
+    once = true;
+    if (auto* gc = gameController::instance.get()) gc->LevelFailed_watchVideo();
+  }
+}
+
+void fuelHandling::refill() {
+  soundManager::playFuelSound();
+  world().device().vibrate();
+  currentfuel = 1.0f;
+  // The next empty tank (after a rewarded continue) fails the level again.
+  once = false;
+  if (auto* bar = fuelBar.get()) bar->setFillAmount(currentfuel);
+}
+
+FT_COMPONENT(fuelHandling) {
+  t.staticField("instance", &fuelHandling::instance);
+  t.field("currentfuel", &fuelHandling::currentfuel);
+  t.field("rateToDecrease", &fuelHandling::rateToDecrease);
+  t.field("fuelBar", &fuelHandling::fuelBar);
+  t.field("once", &fuelHandling::once);
+  t.field("pause", &fuelHandling::pause);
+  t.method("refill", &fuelHandling::refill);
+}
+
+}  // namespace game

@@ -50,6 +50,8 @@ struct ParsedJson {
   std::map<std::string, int, std::less<>> lines;
   int lineOf(std::string_view pointer) const;  // the nearest enclosing value's line
 };
+// A key written as one token of a JSON pointer ("a/b" is "a~1b", "~" is "~0").
+std::string jsonPointerToken(std::string_view key);
 // Throws LoadError (with the line) for a syntax error.
 ParsedJson parseJson(std::string_view text, std::string origin);
 ParsedJson parseJsonFile(const std::filesystem::path& file);

@@ -59,19 +59,6 @@ struct CountingIterator {
   bool operator==(const CountingIterator& o) const { return p == o.p; }
 };
 
-std::string escapeToken(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
-
 class LineHandler : public nlohmann::json_sax<json> {
  public:
   LineHandler(std::string_view text, const char** furthest, ParsedJson& out)
@@ -146,7 +133,7 @@ class LineHandler : public nlohmann::json_sax<json> {
     Frame& f = stack_.back();
     json* slot;
     if (f.value->is_object()) {
-      pointer_ = f.pointer + "/" + escapeToken(f.key);
+      pointer_ = f.pointer + "/" + jsonPointerToken(f.key);
       slot = &(*f.value)[f.key];
       *slot = std::move(v);
     } else {
@@ -179,6 +166,19 @@ class LineHandler : public nlohmann::json_sax<json> {
 };
 
 }  // namespace
+
+std::string jsonPointerToken(std::string_view key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
+  }
+  return out;
+}
 
 ParsedJson parseJson(std::string_view text, std::string origin) {
   ParsedJson out;

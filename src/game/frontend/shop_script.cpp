@@ -32,6 +32,10 @@ void shop_script::awake() {
   instance = this;
 }
 
+void shop_script::onEnable() {
+  for (auto& o : hideWhileOpen) show(o, false);
+}
+
 void shop_script::start() {
   playerPrefz::unlockThisGun(0);
   currentItem = playerPrefz::getCurrentSword();
@@ -178,6 +182,7 @@ void shop_script::zNextShop() {
 
 void shop_script::backButton() {
   for (auto& o : listShop) show(o, false);
+  for (auto& o : hideWhileOpen) show(o, true);
 }
 
 void shop_script::buttonGallon(int i) {
@@ -267,6 +272,7 @@ FT_COMPONENT(shop_script) {
   t.field("accelerationValue", &shop_script::accelerationValue);
   t.field("handlingValue", &shop_script::handlingValue);
   t.field("speedValue", &shop_script::speedValue);
+  t.field("hideWhileOpen", &shop_script::hideWhileOpen);
   t.method("refreshCash", &shop_script::refreshCash);
   t.method("visi", &shop_script::visi);
   t.method("left", &shop_script::left);

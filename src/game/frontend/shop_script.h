@@ -62,8 +62,12 @@ class shop_script : public ft::Component {
   ft::Ref<ft::Text> accelerationValue;
   ft::Ref<ft::Text> handlingValue;
   ft::Ref<ft::Text> speedValue;
+  // Objects of the screen under the shop, hidden while the shop is open and shown again by
+  // backButton (the menu behind the vehicles on show).
+  std::vector<ft::Ref<ft::GameObject>> hideWhileOpen;
 
   void awake() override;
+  void onEnable() override;
   void start() override;
 
   void refreshCash();

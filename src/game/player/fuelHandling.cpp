@@ -10,13 +10,21 @@ namespace game {
 
 void fuelHandling::awake() {
   instance = this;
+  showGauge();
+}
+
+void fuelHandling::showGauge() {
   if (auto* bar = fuelBar.get()) bar->setFillAmount(currentfuel);
+  if (auto* alarm = lowFuelAlarm.get()) {
+    const bool low = currentfuel < kLowFuel;
+    if (alarm->activeSelf() != low) alarm->setActive(low);
+  }
 }
 
 void fuelHandling::fixedUpdate() {
   if (pause) return;
   currentfuel -= rateToDecrease / kStepsPerTank;
-  if (auto* bar = fuelBar.get()) bar->setFillAmount(currentfuel);
+  showGauge();
   if (currentfuel <= 0.0f && !once) {
     once = true;
     if (auto* gc = gameController::instance.get()) gc->LevelFailed_watchVideo();
@@ -29,7 +37,7 @@ void fuelHandling::refill() {
   currentfuel = 1.0f;
   // The next empty tank (after a rewarded continue) fails the level again.
   once = false;
-  if (auto* bar = fuelBar.get()) bar->setFillAmount(currentfuel);
+  showGauge();
 }
 
 FT_COMPONENT(fuelHandling) {
@@ -39,6 +47,7 @@ FT_COMPONENT(fuelHandling) {
   t.field("fuelBar", &fuelHandling::fuelBar);
   t.field("once", &fuelHandling::once);
   t.field("pause", &fuelHandling::pause);
+  t.field("lowFuelAlarm", &fuelHandling::lowFuelAlarm);
   t.method("refill", &fuelHandling::refill);
 }
 

@@ -10,11 +10,14 @@ namespace game {
 class fuelHandling : public ft::Component {
  public:
   static inline ft::Ref<fuelHandling> instance;
-  float currentfuel = 1.0f;     // 0 empty .. 1 full
-  float rateToDecrease = 1.0f;  // per physics step, in ten-thousandths of a tank
-  ft::Ref<ft::Image> fuelBar;   // the gauge (filled image), optional
-  bool once = false;            // the empty-tank failure has been raised
-  bool pause = false;           // consumption stopped
+  float currentfuel = 1.0f;              // 0 empty .. 1 full
+  float rateToDecrease = 1.0f;           // per physics step, in ten-thousandths of a tank
+  ft::Ref<ft::Image> fuelBar;            // the gauge (filled image), optional
+  bool once = false;                     // the empty-tank failure has been raised
+  bool pause = false;                    // consumption stopped
+  ft::Ref<ft::GameObject> lowFuelAlarm;  // optional: shown while the tank is nearly empty
+
+  static constexpr float kLowFuel = 0.2f;
 
   static constexpr float kStepsPerTank = 10000.0f;
 
@@ -23,6 +26,9 @@ class fuelHandling : public ft::Component {
 
   // Fills the tank, with the fuel sound and a vibration.
   void refill();
+
+ private:
+  void showGauge();
 };
 
 }  // namespace game

@@ -8,14 +8,17 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/store/MemoryStore.h"
+#include "game/frontend/ToolSpriteChanger.h"
 #include "game/utils/ScaleEffectCustom.h"
 #include "game/utils/blinkEffect.h"
 #include "game/utils/effects_cont.h"
 #include "game/utils/paintChange.h"
 #include "game/utils/rotate_script.h"
 #include "game/utils/scrollsMoveCont.h"
+#include "game/utils/traverseALL.h"
 #include "platform/log.h"
 #include "platform/pack.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -30,6 +33,7 @@ class Effects : public ::testing::Test {
     world = std::make_unique<ft::World>(ft::Pack::empty("farm"));
     world->provide<ft::Store>(store);
     ft::installUI(*world);
+    ft::installPhysics(*world);
   }
   // An inactive object, so components added to it start when it is switched on.
   ft::GameObject& object(const char* name) {
@@ -161,6 +165,65 @@ TEST_F(Effects, ThePaintFollowsTheSelectedVehicle) {
   paint.zTestingOpt_i = 5;
   o.setActive(true);
   EXPECT_EQ(renderer.material.color, glm::vec4(1, 0, 0, 1));
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(Effects, ScenePreparationAddsCollidersCountsMeshesAndPlacesPairs) {
+  ft::GameObject& root = object("Town");
+  ft::GameObject& wall = world->createObject("Wall", &root.transform());
+  wall.addComponent<ft::MeshFilter>().shape = ft::MeshShape::Box;
+  wall.addComponent<ft::MeshRenderer>();
+  ft::GameObject& ball = world->createObject("Ball", &root.transform());
+  ball.addComponent<ft::MeshFilter>().shape = ft::MeshShape::Sphere;
+  ball.addComponent<ft::MeshRenderer>();
+  ball.addComponent<ft::SphereCollider>();
+  auto& prep = root.addComponent<traverseALL>();
+  prep.whatDoYouWantToDo = traverseALL::setColliders;
+  root.setActive(true);
+  frames(1);
+  // The wall got a box the size of its mesh; the ball kept the collider it had.
+  auto* box = wall.getComponent<ft::BoxCollider>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->size, glm::vec3(1));
+  EXPECT_EQ(ball.getComponents<ft::Collider>().size(), 1u);
+
+  // The census renames each mesh that is heavier than all before it.
+  prep.whatDoYouWantToDo = traverseALL::testTraverser;
+  prep.buttonG();
+  EXPECT_EQ(wall.name(), "heavy" + std::to_string(ft::Mesh::box().positions.size()));
+  EXPECT_EQ(ball.name(), "heavy" + std::to_string(ft::Mesh::sphere().positions.size()));
+
+  // Pairs: the second child goes to the first.
+  ft::GameObject& pair = world->createObject("Pair");
+  world->createObject("A", &pair.transform()).transform().setPosition({1, 2, 3});
+  world->createObject("B", &pair.transform());
+  prep.npArray = {&pair};
+  prep.setNP();
+  EXPECT_EQ(pair.transform().child(1)->position(), glm::vec3(1, 2, 3));
+}
+
+TEST_F(Effects, TheToolPictureShowsTheToolButTheTrailer) {
+  const auto aPicture = ft::Sprite::make("cultivator", 8, 8);
+  const auto bPicture = ft::Sprite::make("seedDrill", 8, 8);
+  const ft::Sprite& a = *aPicture;
+  const ft::Sprite& b = *bPicture;
+  ft::GameObject& o = object("Tool");
+  auto& image = o.addComponent<ft::Image>();
+  auto& tool = o.addComponent<ToolSpriteChanger>();
+  tool.tools = {&a, &b};
+  tool.show(2);
+  EXPECT_EQ(image.sprite, &b);
+  tool.show(7);
+  EXPECT_EQ(image.sprite, &b);
+  tool.show(1);
+  EXPECT_EQ(image.sprite, &a);
+  tool.show(3);  // no picture for it
+  EXPECT_EQ(image.sprite, &a);
 }
 
 }  // namespace

@@ -13,12 +13,15 @@
 #include "game/utils/blinkEffect.h"
 #include "game/utils/effects_cont.h"
 #include "game/utils/paintChange.h"
+#include "game/utils/particlesCollision.h"
 #include "game/utils/rotate_script.h"
 #include "game/utils/scrollsMoveCont.h"
 #include "game/utils/traverseALL.h"
 #include "platform/log.h"
 #include "platform/pack.h"
+#include "platform/particles.h"
 #include "platform/physics.h"
+#include "platform/reflect.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -224,6 +227,41 @@ TEST_F(Effects, TheToolPictureShowsTheToolButTheTrailer) {
   EXPECT_EQ(image.sprite, &a);
   tool.show(3);  // no picture for it
   EXPECT_EQ(image.sprite, &a);
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// Takes the message "damage" as a health component would.
+class DamageCounter : public ft::Component {
+ public:
+  int hits = 0;
+  void damage() { ++hits; }
+};
+FT_COMPONENT(DamageCounter) {
+  t.method("damage", &DamageCounter::damage);
+}
+
+TEST_F(Effects, DamagingParticlesSendDamageToWhatTheyHitOnly) {
+  ft::GameObject& hose = object("Hose");
+  auto& system = hose.addComponent<ft::ParticleSystem>();
+  auto& particles = hose.addComponent<particlesCollision>();
+  particles.currentIndex = 1;
+  hose.setActive(true);
+  frames(1);
+  ASSERT_EQ(particles.particles_.size(), 2u);
+  EXPECT_EQ(particles.particles_[1].get(), &system);
+  ft::GameObject& fire = world->createObject("Fire");
+  auto& counter = fire.addComponent<DamageCounter>();
+  particles.onParticleCollision(fire);
+  particles.onParticleCollision(hose);
+  ft::GameObject& rock = world->createObject("Rock");  // no receiver: nothing happens
+  particles.onParticleCollision(rock);
+  EXPECT_EQ(counter.hits, 1);
+  EXPECT_EQ(particles.collisionEvents, 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The pickup pool, the pickup rows, the magnet, the memory-based draw distance and the per-frame
 // driver of health components.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,9 +65,9 @@ class Helpers : public ::testing::Test {
     o.setActive(false);
     auto& p = o.addComponent<zObjectPooler>();
     for (std::size_t k = 0; k < sizes.size(); ++k) {
-      ft::GameObject& parent = object("Kind" + std::to_string(k));
+      ft::GameObject& parent = object(fmt::format("Kind{}", k));
       for (int i = 0; i < sizes[k]; ++i)
-        object("K" + std::to_string(k) + "_" + std::to_string(i), &parent).setActive(false);
+        object(fmt::format("K{}_{}", k, i), &parent).setActive(false);
       p.parentTypes.emplace_back(&parent);
     }
     o.setActive(true);

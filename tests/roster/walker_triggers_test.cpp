@@ -1,4 +1,5 @@
 // The walker's contact dispatcher: what each kind of trigger is handed to, and the limb targets.
+#include "game/missions/NewlevelsLogic.h"
 #include "game/player/GenericIks.h"
 #include "game/player/HumanoidPlayerController.h"
 #include "game/player/playerTriggers.h"
@@ -16,7 +17,7 @@ class WalkerTriggers : public RosterWorld {
     lock = &l.addComponent<thisGameVehicleLock>();
     lock->rideButton = &object("Ride");
     dialogue = &standIn<DialogueStandIn>("moduleAfterEffects");
-    newTown = &standIn<NewTownStandIn>("NewlevelsLogic");
+    object("NewTown").addComponent<NewlevelsLogic>();
     ft::GameObject& w = walker("Farmer", {0, 0, -20});
     dispatcher = &w.addComponent<playerTriggers>();
     farmer = &w.transform();
@@ -32,7 +33,7 @@ class WalkerTriggers : public RosterWorld {
   }
   thisGameVehicleLock* lock;
   DialogueStandIn* dialogue;
-  NewTownStandIn* newTown;
+  static int newTownStarts() { return logCount("New Level Script Started"); }
   playerTriggers* dispatcher;
   ft::Transform* farmer;
 };
@@ -70,7 +71,7 @@ TEST_F(WalkerTriggers, EachTriggerGoesToItsRuleAndEveryExitToTheBikeLock) {
     EXPECT_EQ(lock->indexFound, -1);
   }
   EXPECT_EQ(dialogue->calls, std::vector<std::string>{"showDial3"});
-  EXPECT_EQ(newTown->count("NewLevelStart"), 0);
+  EXPECT_EQ(newTownStarts(), 0);
 }
 
 TEST_F(WalkerTriggers, TheEntryTriggerGoesAwayAndStartsTheNewTownRouteOnItsLevels) {
@@ -80,7 +81,7 @@ TEST_F(WalkerTriggers, TheEntryTriggerGoesAwayAndStartsTheNewTownRouteOnItsLevel
   visit({0, 1.05f, 0});
   EXPECT_FALSE(entry.activeSelf());
   EXPECT_TRUE(hpc.inVehicle());
-  EXPECT_EQ(newTown->count("NewLevelStart"), 1);
+  EXPECT_EQ(newTownStarts(), 1);
 }
 
 class WalkerTriggersLevel3 : public WalkerTriggers {
@@ -92,7 +93,7 @@ TEST_F(WalkerTriggersLevel3, OtherLevelsOnlyEnterTheVehicle) {
   trigger("Entry", {0, 1, 0}, {2, 2, 2}, "trigger");
   frames(1);
   visit({0, 1.05f, 0});
-  EXPECT_EQ(newTown->count("NewLevelStart"), 0);
+  EXPECT_EQ(newTownStarts(), 0);
 }
 
 ft::AnimatorController idleOnly() {

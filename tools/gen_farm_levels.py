@@ -164,12 +164,11 @@ def vehicle_tools(vehicle, back):
                 box("Hitch", [0, 0.6, 0.9], [0.3, 0.2, 0.8], [0.25, 0.25, 0.25, 1]),
             ]})
     arrows = {"name": "Arrows", "position": [0, 3.6, 0], "children": [
-        {"name": a, "active": a == "ToTool", "components": [{"type": "lookAtScript", "target": t}],
+        # The scene aims them (overrides of the vehicle's copy): the shop shows the vehicles too.
+        {"name": a, "active": a == "ToTool", "components": [{"type": "lookAtScript"}],
          "children": [box("Shaft", [0, 0, 0.5], [0.2, 0.2, 1.0], c, unlit=True),
                       box("Head", [0, 0, 1.1], [0.45, 0.2, 0.45], c, unlit=True, rot=[0, 45, 0])]}
-        for a, t, c in (("ToField", "/FarmGame/FieldPoint", [0.2, 0.9, 0.2, 1]),
-                        ("ToTool", "/FarmTools/Marker", [1, 0.85, 0.1, 1]),
-                        ("ToRoute", "/World/Town", [0.2, 0.6, 1, 1]))]}
+        for a, c in (("ToField", [0.2, 0.9, 0.2, 1]), ("ToTool", [1, 0.85, 0.1, 1]), ("ToRoute", [0.2, 0.6, 1, 1]))]}
     return {"name": "Tools", "children": mounts + [arrows]}
 
 

@@ -4,7 +4,9 @@
 #include "game/core/playerPrefz.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/player/GenericIks.h"
+#include "game/missions/NewlevelsLogic.h"
 #include "game/player/HumanoidPlayerController.h"
+#include "game/player/thisGameVehicleLock.h"
 #include "platform/world.h"
 
 namespace game {
@@ -29,20 +31,20 @@ void playerTriggers::onTriggerEnter(ft::Collider& other) {
   if (o.compareTag("trigger")) {
     o.setActive(false);
     if (HumanoidPlayerController::instance) HumanoidPlayerController::instance->next();
-    if (startsNewTownRoute(lvlno)) partner::call("NewlevelsLogic", "NewLevelStart");
+    if (startsNewTownRoute(lvlno) && NewlevelsLogic::instance) NewlevelsLogic::instance->NewLevelStart();
   }
   if (o.layer() == kBikeSensorLayer && o.name() == "Collider") {
     // The bike's sensing collider sits two levels below the bike.
     ft::Transform* p = o.transform().parent();
     ft::Transform* bike = p ? p->parent() : nullptr;
-    if (bike) partner::call("thisGameVehicleLock", "CheckBike", ft::Arg(&bike->gameObject()));
+    if (bike && thisGameVehicleLock::instance) thisGameVehicleLock::instance->CheckBike(bike);
   }
   if (o.compareTag("assignC")) partner::call("moduleAfterEffects", "showDial", ft::Arg(3));
   if (o.compareTag("water")) invoke("drowned", kDrownDelay);
 }
 
 void playerTriggers::onTriggerExit(ft::Collider&) {
-  partner::call("thisGameVehicleLock", "ExitTrigger");
+  if (thisGameVehicleLock::instance) thisGameVehicleLock::instance->ExitTrigger();
 }
 
 void playerTriggers::drowned() {

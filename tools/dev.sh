@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build, play and test on a Debian machine.
 #   tools/dev.sh play [ARGS...]   install what is missing, build, start the game
-#   tools/dev.sh test             install what is missing, build, run every test (release and ASan+UBSan)
+#   tools/dev.sh test             install what is missing, build, run every test (release and ASan+UBSan),
+#                                 then the ad and configuration tests under ThreadSanitizer
 #   tools/dev.sh deps             only install what is missing
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,6 +44,10 @@ case "${1:-play}" in
     # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
     build asan
     ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j "$(jobs)"
+    # The ad networks and the configuration service call back from threads of their own: their
+    # tests (only those: tests/ads) once more under ThreadSanitizer.
+    build tsan
+    ctest --preset tsan -j "$(jobs)"
     ;;
   *) echo "usage: tools/dev.sh play|test|deps" >&2; exit 2 ;;
 esac

@@ -18,6 +18,7 @@
 #include "engine/audio/recording_backend.h"
 #include "engine/device/DesktopDevice.h"
 #include "engine/harness/ScriptRunner.h"
+#include "engine/sdk/AdServices.h"
 #include "engine/sdk/DesktopAnalytics.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/SqliteStore.h"
@@ -161,7 +162,8 @@ int runGame(const Options& opt, const WindowRunner& window) {
   }
 
   World world(pack);
-  world.provide<Store>(std::shared_ptr<Store>(SqliteStore::open(storeFile)));
+  auto store = std::shared_ptr<Store>(SqliteStore::open(storeFile));
+  world.provide<Store>(store);
   NavMesh::setCacheFolder(storeFile.parent_path() / "navmesh");  // built meshes, for the next run
   const std::string identifier = pack->settings.value("identifier", "org.fieldtown." + opt.pack);
   if (windowed) {
@@ -186,6 +188,8 @@ int runGame(const Options& opt, const WindowRunner& window) {
   } else {
     world.provide<AnalyticsSdk>(std::make_shared<RecordingAnalytics>());
   }
+  // The ad networks and the remote configuration (simulated networks in the window build).
+  installAdServices(world, store, windowed);
   try {
     installUI(world);
   } catch (const DecodeError& e) {

@@ -236,7 +236,7 @@ int runGame(const Options& opt, const WindowRunner& window) {
       if (runner.runFile(*opt.script)) {
         log::info("script {} passed ({} frames)", opt.script->string(), runner.framesRun());
       } else {
-        std::cerr << runner.error() << std::endl;
+        std::cerr << log::oneLine(runner.error()) << std::endl;
         code = kExitFailed;
       }
     } else if (opt.frames) {
@@ -255,7 +255,7 @@ int runGame(const Options& opt, const WindowRunner& window) {
     }
     world.applicationQuit();
   } catch (const std::exception& e) {
-    std::cerr << "fieldtown: the game stopped at frame " << world.time().frameCount << ": " << e.what()
+    std::cerr << "fieldtown: the game stopped at frame " << world.time().frameCount << ": " << log::oneLine(e.what())
               << std::endl;
     return kExitFailed;
   }
@@ -306,13 +306,13 @@ int run(int argc, char** argv, const WindowRunner& window) {
   try {
     return runGame(opt, window);
   } catch (const LoadError& e) {
-    std::cerr << e.what() << std::endl;
+    std::cerr << log::oneLine(e.what()) << std::endl;
     return kExitRefused;
   } catch (const Refused& r) {
-    std::cerr << "fieldtown: " << r.message << std::endl;
+    std::cerr << "fieldtown: " << log::oneLine(r.message) << std::endl;
     return kExitRefused;
   } catch (const std::exception& e) {
-    std::cerr << "fieldtown: cannot start: " << e.what() << std::endl;
+    std::cerr << "fieldtown: cannot start: " << log::oneLine(e.what()) << std::endl;
     return kExitRefused;
   } catch (...) {
     std::cerr << "fieldtown: cannot start: an unknown error" << std::endl;

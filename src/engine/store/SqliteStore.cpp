@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -46,6 +47,9 @@ struct OpenFailure {
   // another reason (in use, disk full, I/O error) and is left alone.
   bool fileAtFault;
   std::string reason;
+  // The file is sound but may not be written (it is read-only, or of a newer schema version): its
+  // keys are read into memory and the file is left as it is.
+  bool readOnly = false;
 };
 
 OpenFailure failureFrom(sqlite3* db, int rc, std::string_view during) {
@@ -53,10 +57,12 @@ OpenFailure failureFrom(sqlite3* db, int rc, std::string_view during) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
     case SQLITE_ERROR:
       return {true, fmt::format("{} ({})", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), during)};
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+      // Not damage: the file may be read but not written here.
+      return {true, fmt::format("{} ({})", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), during), true};
     default:
       return {false, fmt::format("{} ({})", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), during)};
   }
@@ -173,14 +179,18 @@ std::variant<Schema, OpenFailure> validateSchema(sqlite3* db) {
                                          list(appId), list(objects))};
   }
   if (version != one(kSchemaVersion)) {
-    return OpenFailure{true, fmt::format("store schema version {}, this game reads version {}", list(version),
-                                         kSchemaVersion)};
+    OpenFailure failure{true, fmt::format("store schema version {}, this game reads version {}",
+                                          list(version), kSchemaVersion)};
+    // A store written by a later version of the game is never written over by this one.
+    failure.readOnly = !version.empty() && std::atoll(version.front().c_str()) > kSchemaVersion;
+    return failure;
   }
   std::vector<std::string> columns;
   rc = query(db, "SELECT name || ':' || type || ':' || pk FROM pragma_table_info('kv')", &columns);
   if (rc != SQLITE_OK) return failureFrom(db, rc, "reading the table layout");
   const std::vector<std::string> expected{"key:TEXT:1", "type:INTEGER:0", "value::0"};
-  if (columns != expected || objects != std::vector<std::string>{"table kv"}) {
+  // An index, a table or a trigger added beside ours (by a tool, by hand) is not damage.
+  if (columns != expected || std::find(objects.begin(), objects.end(), "table kv") == objects.end()) {
     return OpenFailure{
         true, fmt::format("unexpected schema (objects: {}; kv columns: {})", list(objects), list(columns))};
   }
@@ -257,7 +267,7 @@ Connection connect(const std::filesystem::path& file, SqliteStore::Sync sync) {
 
   // Everything is checked, reading only, before anything is written to the file.
   if (!memory && sqlite3_db_readonly(raw, "main") == 1) {
-    c.failure = OpenFailure{true, "it can only be opened read-only"};
+    c.failure = OpenFailure{true, "it can only be opened read-only", true};
     return c;
   }
   if (!memory) {
@@ -306,6 +316,56 @@ Connection connect(const std::filesystem::path& file, SqliteStore::Sync sync) {
   return c;
 }
 
+// Reads a sound store that may not be written into a store in memory: the file is opened read-only,
+// checked like any other, and copied whole. Nothing is ever written to it.
+Connection copyReadOnly(const std::filesystem::path& file) {
+  Connection c;
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  DbPtr source(raw);
+  if (rc != SQLITE_OK) {
+    if (!raw) throw std::bad_alloc();
+    c.failure = failureFrom(raw, rc, "opening it read-only");
+    return c;
+  }
+  std::vector<std::string> problems;
+  rc = query(raw, "PRAGMA quick_check(1)", &problems);
+  if (rc != SQLITE_OK || problems != std::vector<std::string>{"ok"}) {
+    c.failure = OpenFailure{true, rc != SQLITE_OK ? failureFrom(raw, rc, "checking it").reason
+                                                  : "integrity check failed: " + problems.front()};
+    return c;
+  }
+  auto schema = validateSchema(raw);
+  if (OpenFailure* failure = std::get_if<OpenFailure>(&schema); failure && !failure->readOnly) {
+    c.failure = std::move(*failure);
+    return c;
+  }
+  c = connect({}, SqliteStore::Sync::Full);
+  if (c.failure) return c;
+  // The layout of a newer version is not ours to read, unless its table is still the one we know.
+  std::vector<std::string> columns;
+  query(raw, "SELECT name || ':' || type || ':' || pk FROM pragma_table_info('kv')", &columns);
+  if (columns != std::vector<std::string>{"key:TEXT:1", "type:INTEGER:0", "value::0"}) return c;
+  sqlite3_stmt* read = nullptr;
+  rc = sqlite3_prepare_v2(raw, "SELECT key, type, value FROM kv", -1, &read, nullptr);
+  if (rc != SQLITE_OK) {
+    c.failure = failureFrom(raw, rc, "reading its keys");
+    return c;
+  }
+  sqlite3_stmt* put = c.stmts->put;
+  while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+    sqlite3_bind_value(put, 1, sqlite3_column_value(read, 0));
+    sqlite3_bind_value(put, 2, sqlite3_column_value(read, 1));
+    sqlite3_bind_value(put, 3, sqlite3_column_value(read, 2));
+    sqlite3_step(put);
+    sqlite3_reset(put);
+  }
+  sqlite3_clear_bindings(put);
+  sqlite3_finalize(read);
+  if (rc != SQLITE_DONE) c.failure = failureFrom(raw, rc, "reading its keys");
+  return c;
+}
+
 }  // namespace
 
 SqliteStore::SqliteStore(sqlite3* db, std::filesystem::path file, std::unique_ptr<Statements> statements)
@@ -348,6 +408,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
   const OpenFailure first = *c.failure;
   c.stmts.reset();  // closes the file before it is moved
   c.db.reset();
+  if (first.readOnly && existed) return openReadOnly(file, first.reason);
   if (!first.fileAtFault || !existed) {
     log::error("store {}: cannot use it: {}; {}", name, first.reason, kInMemory);
     return openInMemory();
@@ -367,6 +428,20 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
   }
   log::error("store {}: {}; moved it to {} and started a fresh store", name, first.reason, moved->string());
   return make(c);
+}
+
+// A sound file that may not be written: its keys are played with, in memory, and the file is kept.
+std::unique_ptr<SqliteStore> SqliteStore::openReadOnly(const std::filesystem::path& file,
+                                                       const std::string& why) {
+  Connection c = copyReadOnly(file);
+  if (c.failure) {
+    log::error("store {}: {}; it cannot be read either: {}; left as it is and {}", file.string(), why,
+               c.failure->reason, "keeping a fresh store in memory for this run; nothing will be saved");
+    return openInMemory();
+  }
+  log::error("store {}: {}; playing on with the keys it holds, left as it is: nothing of this run is saved",
+             file.string(), why);
+  return std::unique_ptr<SqliteStore>(new SqliteStore(c.db.release(), {}, std::move(c.stmts)));
 }
 
 namespace {

@@ -1,7 +1,9 @@
 // The persisted key/value store on one SQLite file.
 //
 // The file is opened in WAL journal mode and every set/delete is one committed transaction before the
-// call returns. A file that is corrupt, unreadable or not one of ours is moved aside to
+// call returns. A sound file that may not be written (read-only, or of a newer schema version) is read
+// into memory with an error line and never written; an index, table or trigger added beside ours is
+// left alone. A file that is corrupt, unreadable or not one of ours is moved aside to
 // `<file>.corrupt-<UTC time>` and a fresh store takes its place; when not even a fresh file can be
 // made, the store lives in memory for this run. Either way one error line says what happened and the
 // game goes on. Write and read errors at run time (a full disk) are logged and never thrown.
@@ -69,6 +71,7 @@ class SqliteStore final : public Store {
 
  private:
   SqliteStore(sqlite3* db, std::filesystem::path file, std::unique_ptr<Statements> statements);
+  static std::unique_ptr<SqliteStore> openReadOnly(const std::filesystem::path& file, const std::string& why);
 
   // Steps a bound statement that writes; logs a failure as an error naming `what` and `key`.
   void runWrite(sqlite3_stmt* stmt, std::string_view what, std::string_view key);

@@ -128,6 +128,11 @@ int runGame(const Options& opt, const WindowRunner& window) {
   if (opt.screenshot && !window)
     throw Refused{"--screenshot needs the window build; this build has no window backend"};
   if (opt.screenshot && opt.headless) throw Refused{"--screenshot draws in a window; leave out --headless"};
+  // The window build's loop plays at real-time pace and never reads a script: refused, not ignored.
+  if (opt.script && !opt.headless && window)
+    throw Refused{"--script runs without a window, in frames of exactly 1/60 s: add --headless"};
+  if (opt.dataDir && opt.dataDir->empty())
+    throw Refused{"--data-dir is empty (that would write into the working folder); give a folder"};
   if (opt.script && !fs::is_regular_file(*opt.script))
     throw Refused{"--script: cannot read '" + opt.script->string() + "'"};
 

@@ -38,6 +38,7 @@ class ComponentPool;
 
 // One hook pass over a stretch of components that are all of one type (see detail::runHook).
 using HookRun = void (*)(Component* const* items, std::size_t count);
+class TransformObserver;
 
 // ---- identity --------------------------------------------------------------------------------
 
@@ -129,6 +130,7 @@ class Component : public Object {
   virtual void onTriggerStay(Collider&) {}
   virtual void onTriggerExit(Collider&) {}
   virtual void onCollisionEnter(const Collision&) {}
+  virtual void onCollisionStay(const Collision&) {}
   virtual void onCollisionExit(const Collision&) {}
   virtual void onParticleCollision(GameObject&) {}
   // Application events.
@@ -217,6 +219,10 @@ void fillHookRuns(HookRun (&runs)[kHookListCount]) {
 
 // Position, rotation and scale relative to the parent. Rotations are quaternions; Euler angles are
 // degrees applied Z, then X, then Y. Forward is +Z, up is +Y, right is +X.
+//
+// The world pose is cached: a setter (or a re-parenting) marks the transform and its descendants
+// stale, and the next read recomputes it from the parent's cached pose. An observer (see below) is
+// told when the world pose of a clean transform goes stale.
 class Transform final : public Component {
  public:
   Transform* parent() const;
@@ -234,15 +240,24 @@ class Transform final : public Component {
   glm::vec3 localPosition() const { return localPosition_; }
   glm::quat localRotation() const { return localRotation_; }
   glm::vec3 localScale() const { return localScale_; }
-  void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
-  void setLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
-  void setLocalScale(glm::vec3 s) { localScale_ = s; }
+  void setLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    changed();
+  }
+  void setLocalRotation(glm::quat q) {
+    localRotation_ = glm::normalize(q);
+    changed();
+  }
+  void setLocalScale(glm::vec3 s) {
+    localScale_ = s;
+    changed();
+  }
   glm::vec3 localEulerAngles() const;
   void setLocalEulerAngles(glm::vec3 degrees);
 
-  glm::vec3 position() const;
-  glm::quat rotation() const;
-  glm::vec3 lossyScale() const;
+  glm::vec3 position() const { return pose().position; }
+  glm::quat rotation() const { return pose().rotation; }
+  glm::vec3 lossyScale() const { return pose().scale; }
   void setPosition(glm::vec3 p);
   void setRotation(glm::quat q);
   glm::vec3 eulerAngles() const;
@@ -251,7 +266,7 @@ class Transform final : public Component {
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
-  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 localToWorldMatrix() const { return matrix(); }
   glm::vec3 transformPoint(glm::vec3 p) const;
   glm::vec3 inverseTransformPoint(glm::vec3 p) const;
   glm::vec3 transformDirection(glm::vec3 d) const { return rotation() * d; }
@@ -261,10 +276,48 @@ class Transform final : public Component {
   void rotate(glm::vec3 eulerDegrees, bool worldSpace = false);
   void lookAt(glm::vec3 worldPoint, glm::vec3 worldUp = {0, 1, 0});
 
+  // The engine's change tracking: one observer per transform (nullptr: none). The observer must
+  // read the world pose (any getter) after each notice, or it is not told of the next change.
+  void setObserver(TransformObserver* o) { observer_ = o; }
+  TransformObserver* observer() const { return observer_; }
+
  private:
+  friend class WorldImpl;
+  struct WorldPose {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+  };
+  const WorldPose& pose() const {
+    if (stale_) refresh();
+    return pose_;
+  }
+  void refresh() const;
+  const glm::mat4& matrix() const;  // made when asked for: most readers want the pose only
+  // Marks the world pose of this transform and its descendants stale.
+  void changed();
+
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  mutable WorldPose pose_;
+  mutable glm::mat4 matrix_{1.0f};
+  mutable glm::mat4 inverse_{1.0f};
+  // Stale implies every descendant is stale too, so marking stops at a stale transform.
+  mutable bool stale_ = true;
+  mutable bool matrixStale_ = true;
+  mutable bool inverseStale_ = true;
+  TransformObserver* observer_ = nullptr;
+};
+
+// Told when a transform's world pose goes stale (a setter of it or of an ancestor ran, or it was
+// re-parented). Called inside the setter: record the change, do not read poses there.
+class TransformObserver {
+ public:
+  virtual void transformChanged(Transform& t) = 0;
+
+ protected:
+  ~TransformObserver() = default;
 };
 
 // Quaternion from Euler degrees in the engine's convention (Z, then X, then Y) and back (0..360).

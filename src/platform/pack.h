@@ -70,6 +70,8 @@ std::size_t maxJsonFileBytes(const std::filesystem::path& file);
 
 // Throws LoadError (with the line) for a syntax error, a number that is not finite or nesting deeper than
 // kMaxJsonDepth.
+// A key written as one token of a JSON pointer ("a/b" is "a~1b", "~" is "~0").
+std::string jsonPointerToken(std::string_view key);
 ParsedJson parseJson(std::string_view text, std::string origin);
 // Refuses a file larger than maxJsonFileBytes(file) before reading it.
 ParsedJson parseJsonFile(const std::filesystem::path& file);

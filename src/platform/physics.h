@@ -6,7 +6,8 @@
 // write their pose back to their Transform; then contacts are compared with the last step's and
 // reported once per crossing:
 //   trigger   onTriggerEnter / onTriggerStay (every step while inside) / onTriggerExit
-//   collision onCollisionEnter / onCollisionExit
+//   collision onCollisionEnter / onCollisionStay (every step after the enter while touching, with
+//             that step's contacts and impulse) / onCollisionExit
 // Reports go to every component of the collider's object and, when the collider belongs to a body on
 // another object (a collider on a child of the body), to the components of the body's object too.
 // Components that are disabled still get reports (the hooks are how a disabled behaviour learns what

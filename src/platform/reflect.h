@@ -203,7 +203,7 @@ struct ComponentType {
   bool isA(const ComponentType& other) const;
 };
 
-enum Hook : unsigned { HookUpdate = 1, HookFixedUpdate = 2, HookLateUpdate = 4 };
+enum Hook : unsigned { HookUpdate = 1, HookFixedUpdate = 2, HookLateUpdate = 4, HookCollisionStay = 8 };
 
 // All registered component types by name.
 const ComponentType* findComponentType(std::string_view name);
@@ -569,6 +569,9 @@ bool registerComponent(const char* name, F&& fill) {
     t.hooks |= HookFixedUpdate;
   if constexpr (!std::is_same_v<decltype(&T::lateUpdate), decltype(&Component::lateUpdate)>)
     t.hooks |= HookLateUpdate;
+  // A collision stay report is built only for objects with a component that listens for it.
+  if constexpr (!std::is_same_v<decltype(&T::onCollisionStay), decltype(&Component::onCollisionStay)>)
+    t.hooks |= HookCollisionStay;
   ComponentTypeBuilder<T> b(t);
   fill(b);
   // Types that name no other base derive from Component directly.

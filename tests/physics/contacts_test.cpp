@@ -3,6 +3,33 @@
 #include "physics_fixture.h"
 
 namespace ft::test {
+
+// Collision reports with the fixed step each came in: 'E'nter, 'S'tay, e'X'it.
+class StayLog : public Component {
+ public:
+  struct Entry {
+    char kind;
+    uint64_t step;
+    std::string other;
+    Collision c;
+  };
+  std::vector<Entry> log;
+  void onCollisionEnter(const Collision& c) override { add('E', c); }
+  void onCollisionStay(const Collision& c) override { add('S', c); }
+  void onCollisionExit(const Collision& c) override { add('X', c); }
+  std::string kinds() const {
+    std::string k;
+    for (auto& e : log) k += e.kind;
+    return k;
+  }
+
+ private:
+  void add(char k, const Collision& c) {
+    log.push_back({k, world().time().fixedStepCount, c.collider->gameObject().name(), c});
+  }
+};
+FT_COMPONENT(StayLog) {}
+
 namespace {
 
 using Contacts = PhysicsTest;
@@ -73,6 +100,46 @@ TEST_F(Contacts, AFallingBoxCollidesOnceAndRestsOnTheGround) {
   crate.transform().setPosition({0, 5, 0});
   seconds(0.1f);
   EXPECT_EQ(count("Crate:collisionExit:Ground"), 1);
+}
+
+TEST_F(Contacts, ACollisionStaysEveryStepFromTheStepAfterTheEnterToTheStepBeforeTheExit) {
+  // On the body's own object, and on the object of a body whose collider sits on a child.
+  for (bool onChild : {false, true}) {
+    SCOPED_TRACE(onChild);
+    ground();
+    GameObject& crate = object("Crate", {0, 3, 0});
+    GameObject* shape = &crate;
+    if (onChild) {
+      shape = &world.createObject("Shell", &crate.transform());
+      shape->transform().setLocalPosition({0, 0, 0});
+    }
+    shape->addComponent<BoxCollider>();
+    crate.addComponent<Rigidbody>();
+    auto& log = crate.addComponent<StayLog>();
+    seconds(3);
+    const uint64_t before = world.time().fixedStepCount;
+    crate.transform().setPosition({0, 6, 0});  // lifted off: it leaves the ground at the next step
+    seconds(0.5f);
+    const std::string k = log.kinds();
+    ASSERT_GE(k.size(), 3u) << k;
+    EXPECT_EQ(k.front(), 'E');
+    EXPECT_EQ(k.back(), 'X');
+    EXPECT_EQ(k.find_first_not_of('S', 1), k.size() - 1) << k;  // E S...S X, nothing between
+    for (std::size_t i = 1; i < log.log.size(); ++i) {
+      EXPECT_EQ(log.log[i].step, log.log[i - 1].step + 1) << "one report a step, at " << i;
+      EXPECT_EQ(log.log[i].other, "Ground");
+    }
+    EXPECT_EQ(log.log.back().step, before + 1);
+    // A stay carries that step's contacts: the ground pushes up on the crate at rest.
+    const Collision& rest = log.log[log.log.size() - 2].c;
+    ASSERT_FALSE(rest.contacts.empty());
+    EXPECT_GT(rest.contacts[0].normal.y, 0.9f);
+    EXPECT_GT(rest.impulse, 0.0f);
+    EXPECT_EQ(&rest.gameObject(), world.find("Ground"));
+    world.destroy(crate);
+    world.destroy(*world.find("Ground"));
+    world.frame(1.0 / 60.0);
+  }
 }
 
 TEST_F(Contacts, ReportsNameTheTouchedColliderItsObjectAndItsBodysObject) {

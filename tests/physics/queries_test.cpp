@@ -1,4 +1,6 @@
 // Ray casts, sphere casts and overlaps: masks, the trigger option, and which collider is named.
+#include <functional>
+
 #include "physics_fixture.h"
 
 namespace ft::test {
@@ -109,6 +111,50 @@ TEST_F(Queries, HitsOnABodyNameTheChildColliderAndFollowTheBody) {
   EXPECT_NEAR(b.extents.y, 0.1f, 1e-4f);
   glm::vec3 p = roof.getComponent<BoxCollider>()->closestPoint({30, 20, 0});
   EXPECT_NEAR(p.y, 11.1f, 1e-4f);
+}
+
+TEST_F(Queries, AQuerySeesWhatMovedJustBeforeItWithNoStepBetween) {
+  // A post 2 m along a rig's x, hit from the side; each case moves it one way and asks at once.
+  struct Case {
+    const char* how;
+    std::function<void(GameObject& rig, GameObject& post, GameObject& other)> change;
+    float x;  // where a ray along +x meets the post's near face afterwards (0: it is not on the ray)
+  };
+  const Case cases[] = {
+      {"the post itself", [](auto&, auto& post, auto&) { post.transform().setPosition({20, 0, 30}); }, 19.5f},
+      {"its parent", [](auto& rig, auto&, auto&) { rig.transform().setPosition({24, 0, 30}); }, 25.5f},
+      {"its parent's scale", [](auto& rig, auto&, auto&) { rig.transform().setLocalScale(glm::vec3(3)); }, 34.5f},
+      {"its parent's turn",
+       [](auto& rig, auto&, auto&) { rig.transform().setRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0))); },
+       27.5f},
+      {"a new parent", [](auto&, auto& post, auto& other) { post.transform().setParent(&other.transform(), false); }, 41.5f},
+      {"its layer", [](auto&, auto& post, auto&) { post.setLayer(2); }, 0},
+      {"switched off", [](auto&, auto& post, auto&) { post.setActive(false); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    GameObject& rig = object("Rig", {30, 0, 30});
+    GameObject& other = object("Other", {40, 0, 30});
+    GameObject& post = world.createObject("Post", &rig.transform());
+    post.transform().setLocalPosition({2, 0, 0});
+    post.addComponent<BoxCollider>();
+    world.frame(1.0 / 60.0);
+    auto along = [&] { return Physics::raycast({10, 0, 30}, {1, 0, 0}, 50.0f); };
+    ASSERT_TRUE(along());
+    EXPECT_NEAR(along()->point.x, 31.5f, 1e-3f);
+    c.change(rig, post, other);
+    auto hit = along();  // no step in between
+    if (c.x == 0) {
+      EXPECT_FALSE(hit);
+    } else {
+      ASSERT_TRUE(hit);
+      EXPECT_EQ(hit->collider->gameObject().name(), "Post");
+      EXPECT_NEAR(hit->point.x, c.x, 1e-3f);
+    }
+    world.destroy(rig);
+    world.destroy(other);
+    world.frame(1.0 / 60.0);
+  }
 }
 
 TEST_F(Queries, BoundsFollowShapeRotationAndScale) {

@@ -140,6 +140,21 @@ TEST_F(Vehicles, ANormalTurnDoesNotFlipAnyOfThem) {
   }
 }
 
+TEST_F(Vehicles, AnUnfrozenCarLeftStandingStillDrivesOffWhenTheGasIsPressed) {
+  // The tractor waits frozen until the farmer climbs in; he may sit a while before driving.
+  CarController& c = car(Kind::Tractor);
+  Rigidbody& rb = *c.rigidbody();
+  rb.isKinematic = true;
+  seconds(1);
+  rb.isKinematic = false;
+  seconds(6);  // standing still on its springs, long enough for a body to fall asleep
+  glm::vec3 before = c.transform().position();
+  press("Gas", true);
+  seconds(2);
+  press("Gas", false);
+  EXPECT_GT(glm::length(c.transform().position() - before), 2.0f);
+}
+
 TEST_F(Vehicles, AFrozenCarDoesNotMoveAndAStoppedEngineDoesNotDrive) {
   CarController& c = car(Kind::Car);
   seconds(1);

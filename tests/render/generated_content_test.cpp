@@ -3,6 +3,8 @@
 // the results are compared with the committed ones (within a rounding step, since maths libraries
 // may round the last bit differently on another machine). After changing a generator, rebuild the
 // targets gen_models and gen_sounds and commit what they write.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -28,7 +30,9 @@ std::vector<std::string> stems(const std::filesystem::path& dir, const char* ext
 // Runs `tool` into a fresh scratch folder for `names`; returns the folder.
 std::filesystem::path generate(const char* tool, const std::vector<std::string>& names,
                                const std::string& tag) {
-  auto out = std::filesystem::temp_directory_path() / ("ft_generated_" + tag);
+  // A folder of this run's own: several checkouts may run these tests at once.
+  auto out = std::filesystem::temp_directory_path() /
+             ("ft_generated_" + tag + "_" + std::to_string(::getpid()));
   std::filesystem::remove_all(out);
   std::string cmd = std::string("'") + tool + "' '" + out.string() + "'";
   for (auto& n : names) cmd += " " + n;

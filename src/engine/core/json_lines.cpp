@@ -230,6 +230,19 @@ class LineHandler : public nlohmann::json_sax<json> {
 
 }  // namespace
 
+std::string jsonPointerToken(std::string_view key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
+  }
+  return out;
+}
+
 ParsedJson parseJson(std::string_view text, std::string origin) {
   ParsedJson out;
   out.origin = std::move(origin);

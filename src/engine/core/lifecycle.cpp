@@ -202,6 +202,7 @@ std::unique_ptr<GameObject> WorldImpl::detach(GameObject& o) {
       auto owned = std::move(*it);
       list.erase(it);
       o.parent_ = nullptr;
+      o.transform_->changed();
       return owned;
     }
   throw std::logic_error("object not found in its parent: " + o.path());
@@ -210,6 +211,7 @@ std::unique_ptr<GameObject> WorldImpl::detach(GameObject& o) {
 void WorldImpl::attach(std::unique_ptr<GameObject> o, GameObject* parent, Scene* scene, int index) {
   GameObject& ref = *o;
   ref.parent_ = parent;
+  ref.transform_->changed();  // the world pose now comes from the new parent
   std::function<void(GameObject&)> setScene = [&](GameObject& x) {
     x.scene_ = scene;
     for (auto& c : x.children_) setScene(*c);

@@ -115,7 +115,11 @@ void GameObject::setTag(std::string t) {
 }
 
 void GameObject::setLayer(int layer) {
-  layer_ = std::clamp(layer, 0, 31);
+  layer = std::clamp(layer, 0, 31);
+  if (layer == layer_) return;
+  layer_ = layer;
+  // The physics world watches transforms; a layer change is news to it too.
+  if (transform_ && transform_->observer()) transform_->observer()->transformChanged(*transform_);
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -222,8 +226,8 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     setPosition(wp);
     setRotation(wr);
     glm::vec3 ps = parent ? parent->lossyScale() : glm::vec3(1.0f);
-    localScale_ = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                            ps.z != 0 ? ws.z / ps.z : ws.z);
+    setLocalScale(glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                            ps.z != 0 ? ws.z / ps.z : ws.z));
   }
   bool nowActive = self.activeInHierarchy();
   if (!wi.loading && !self.destroyQueued_ && wasActive != nowActive) {
@@ -293,26 +297,39 @@ bool Transform::isChildOf(const Transform& other) const {
   return false;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::toMat4(localRotation_) *
-                glm::scale(glm::mat4(1.0f), localScale_);
-  if (Transform* p = parent()) return p->localToWorldMatrix() * m;
-  return m;
+void Transform::refresh() const {
+  if (Transform* p = parent()) {
+    const WorldPose& up = p->pose();
+    pose_.position = glm::vec3(p->matrix() * glm::vec4(localPosition_, 1.0f));
+    pose_.rotation = up.rotation * localRotation_;
+    pose_.scale = up.scale * localScale_;
+  } else {
+    pose_.position = localPosition_;
+    pose_.rotation = localRotation_;
+    pose_.scale = localScale_;
+  }
+  stale_ = false;
+  matrixStale_ = true;
+  inverseStale_ = true;
 }
 
-glm::vec3 Transform::position() const {
-  if (Transform* p = parent()) return p->transformPoint(localPosition_);
-  return localPosition_;
+const glm::mat4& Transform::matrix() const {
+  pose();  // a stale pose marks the matrix stale
+  if (matrixStale_) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::toMat4(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    Transform* p = parent();
+    matrix_ = p ? p->matrix() * local : local;
+    matrixStale_ = false;
+  }
+  return matrix_;
 }
 
-glm::quat Transform::rotation() const {
-  if (Transform* p = parent()) return p->rotation() * localRotation_;
-  return localRotation_;
-}
-
-glm::vec3 Transform::lossyScale() const {
-  if (Transform* p = parent()) return p->lossyScale() * localScale_;
-  return localScale_;
+void Transform::changed() {
+  if (stale_) return;  // and so is everything below
+  stale_ = true;
+  if (observer_) observer_->transformChanged(*this);
+  for (auto& ch : gameObject().children_) ch->transform().changed();
 }
 
 void Transform::setPosition(glm::vec3 p) {
@@ -320,6 +337,7 @@ void Transform::setPosition(glm::vec3 p) {
     localPosition_ = par->inverseTransformPoint(p);
   else
     localPosition_ = p;
+  changed();
 }
 
 void Transform::setRotation(glm::quat q) {
@@ -328,14 +346,20 @@ void Transform::setRotation(glm::quat q) {
     localRotation_ = glm::normalize(glm::inverse(par->rotation()) * q);
   else
     localRotation_ = q;
+  changed();
 }
 
 glm::vec3 Transform::transformPoint(glm::vec3 p) const {
-  return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
+  return glm::vec3(matrix() * glm::vec4(p, 1.0f));
 }
 
 glm::vec3 Transform::inverseTransformPoint(glm::vec3 p) const {
-  return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(p, 1.0f));
+  const glm::mat4& m = matrix();
+  if (inverseStale_) {
+    inverse_ = glm::inverse(m);
+    inverseStale_ = false;
+  }
+  return glm::vec3(inverse_ * glm::vec4(p, 1.0f));
 }
 
 glm::vec3 Transform::localEulerAngles() const {
@@ -343,6 +367,7 @@ glm::vec3 Transform::localEulerAngles() const {
 }
 void Transform::setLocalEulerAngles(glm::vec3 d) {
   localRotation_ = quatFromEuler(d);
+  changed();
 }
 glm::vec3 Transform::eulerAngles() const {
   return eulerFromQuat(rotation());
@@ -363,7 +388,7 @@ void Transform::rotate(glm::vec3 eulerDegrees, bool worldSpace) {
   if (worldSpace)
     setRotation(q * rotation());
   else
-    localRotation_ = glm::normalize(localRotation_ * q);
+    setLocalRotation(localRotation_ * q);
 }
 
 void Transform::lookAt(glm::vec3 target, glm::vec3 worldUp) {

@@ -236,19 +236,6 @@ std::string childPointer(const std::string& p, const std::string& key) {
   return p + "/" + key;
 }
 
-std::string escapePointer(const std::string& key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
-
 std::unique_ptr<GameObject> buildPrefabIn(World& w, const Prefab& prefab, BuildContext* outer,
                                           std::string outerNote, OutsideRefs outside);
 
@@ -415,7 +402,7 @@ class Builder {
       ctx_.fail("overrides change the insides of a prefab copy, and this object names no \"prefab\"");
     if (!ov.is_object()) ctx_.fail("expected {\"Child/Path@Type\": {FIELD: VALUE, ...}, ...}");
     for (auto& [key, fields] : ov.items()) {
-      std::string p = pointer + "/" + escapePointer(key);
+      std::string p = pointer + "/" + jsonPointerToken(key);
       std::string rel = key, typeName;
       if (auto at = rel.find('@'); at != std::string::npos) {
         typeName = rel.substr(at + 1);
@@ -435,7 +422,7 @@ class Builder {
       GameObject& into = t->gameObject();
       if (typeName.empty()) {
         for (auto& [f, v] : fields.items()) {
-          ctx_.where = {p + "/" + escapePointer(f), target, f};
+          ctx_.where = {p + "/" + jsonPointerToken(f), target, f};
           if (f == "name" || f == "prefab" || f == "components" || f == "children" || f == "overrides")
             ctx_.fail("an override changes fields; '" + f + "' is written in the prefab");
           objectField(into, f, v);
@@ -449,7 +436,7 @@ class Builder {
         ctx_.fail("the override matches nothing: '" + rel + "' in the copy of prefab '" + prefab->name +
                   "' has no " + typeName);
       for (auto& [f, v] : fields.items()) {
-        ctx_.where = {p + "/" + escapePointer(f), target + "@" + typeName, f};
+        ctx_.where = {p + "/" + jsonPointerToken(f), target + "@" + typeName, f};
         if (f == "type") ctx_.fail("an override changes fields; the type is named in its path");
         componentField(*c, *type, f, v);
       }

@@ -73,7 +73,7 @@ struct Penetrations final : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 int PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion) {
-  sync();
+  refresh();
   Proxy* self = proxyOfCollider(cc);
   Transform& t = cc.transform();
   const glm::vec3 start = t.position();

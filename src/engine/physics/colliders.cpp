@@ -342,6 +342,8 @@ void MeshCollider::setMesh(std::vector<glm::vec3> v, std::vector<int> tris) {
   vertices = std::move(v);
   triangles = std::move(tris);
   ++meshVersion_;
+  // A new mesh is an explicit change: the next query sees it.
+  if (auto* pw = PhysicsWorld::find(world())) pw->shapesChanged();
 }
 
 // ---- ray against one collider ------------------------------------------------------------------------
@@ -349,8 +351,12 @@ void MeshCollider::setMesh(std::vector<glm::vec3> v, std::vector<int> tris) {
 std::optional<RaycastHit> Collider::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance) const {
   PhysicsWorld* pw = PhysicsWorld::find(world());
   if (!pw || !isActiveAndEnabled() || glm::length(direction) < 1e-9f) return std::nullopt;
-  pw->sync();
+  pw->refresh();
   Proxy* p = pw->proxyOfCollider(*this);
+  if (p && !pw->proxyCurrent(*p)) {  // this collider's own shape changed since the step
+    pw->sync();
+    p = pw->proxyOfCollider(*this);
+  }
   if (!p) return std::nullopt;
   std::size_t i = 0;
   while (i < p->children.size() && p->children[i].get() != this) ++i;

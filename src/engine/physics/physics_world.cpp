@@ -1,11 +1,12 @@
-// The physics system: keeping Bullet's objects in step with the scene, the fixed step, and the
-// trigger and collision reports.
+// The physics system: keeping Bullet's objects in step with the scene and the fixed step (shapes
+// in shapes.cpp, the contact reports in contacts.cpp).
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include <BulletCollision/CollisionDispatch/btBoxBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
 #include "platform/input.h"
@@ -63,10 +64,55 @@ GameObject* parentObject(const GameObject& o) {
   return p ? &p->gameObject() : nullptr;
 }
 
+// A box body against a large static box: the large box is kept as triangles for rays and for the
+// sweeps and contacts of other shapes, but a box meets it with Bullet's exact box-box test against
+// its box, which is cheaper than a box against each triangle and gives a full face of contacts at
+// once. Other pairs go to the triangles as before.
+class BigBoxCollision final : public btBoxBoxCollisionAlgorithm {
+ public:
+  using btBoxBoxCollisionAlgorithm::btBoxBoxCollisionAlgorithm;
+  void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                        const btDispatcherInfo& info, btManifoldResult* out) override {
+    btCollisionObjectWrapper asBoxA(a->m_parent, boxOf(a), a->getCollisionObject(), a->getWorldTransform(),
+                                    a->m_partId, a->m_index);
+    btCollisionObjectWrapper asBoxB(b->m_parent, boxOf(b), b->getCollisionObject(), b->getWorldTransform(),
+                                    b->m_partId, b->m_index);
+    btBoxBoxCollisionAlgorithm::processCollision(&asBoxA, &asBoxB, info, out);
+  }
+  // The large static box behind a triangle-mesh side (nullptr when the side is not one).
+  static const btCollisionShape* bigBoxOf(const btCollisionObjectWrapper* w) {
+    if (w->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return nullptr;
+    if (w->getCollisionShape() != w->getCollisionObject()->getCollisionShape()) return nullptr;
+    const Proxy* p = proxyOf(w->getCollisionObject());
+    return p && p->direct && p->bigBox ? p->bigBox.get() : nullptr;
+  }
+  static const btCollisionShape* boxOf(const btCollisionObjectWrapper* w) {
+    const btCollisionShape* big = bigBoxOf(w);
+    return big ? big : w->getCollisionShape();
+  }
+
+  struct CreateFunc final : btCollisionAlgorithmCreateFunc {
+    CreateFunc(PhysicsWorld& w, btCollisionAlgorithmCreateFunc* fallback) : w(w), fallback(fallback) {}
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* a,
+                                                   const btCollisionObjectWrapper* b) override {
+      // Vehicles keep the triangle contact their chassis and tunings were made on.
+      if ((!bigBoxOf(a) && !bigBoxOf(b)) || w.carriesAction(a->getCollisionObject()) ||
+          w.carriesAction(b->getCollisionObject()))
+        return fallback->CreateCollisionAlgorithm(ci, a, b);
+      void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BigBoxCollision));
+      return new (mem) BigBoxCollision(nullptr, ci, a, b);
+    }
+    PhysicsWorld& w;
+    btCollisionAlgorithmCreateFunc* fallback;
+  };
+};
+
 }  // namespace
 
 Collider* Proxy::childAt(int partId, int index) const {
   if (children.empty()) return nullptr;
+  if (children.size() == 1) return children.front().get();
   if (partId == -1 && index >= 0 && std::size_t(index) < children.size()) return children[index].get();
   // A triangle of a mesh child: the first mesh among the children.
   for (auto& c : children)
@@ -79,6 +125,12 @@ Collider* Proxy::childAt(int partId, int index) const {
 PhysicsWorld::PhysicsWorld(World& w) : world_(w) {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<SceneDispatcher>(config_.get(), *this);
+  for (auto [x, y] : {std::pair{BOX_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE},
+                      std::pair{TRIANGLE_MESH_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE}}) {
+    bigBoxFuncs_.push_back(
+        std::make_unique<BigBoxCollision::CreateFunc>(*this, config_->getCollisionAlgorithmCreateFunc(x, y)));
+    dispatcher_->registerCollisionCreateFunc(x, y, bigBoxFuncs_.back().get());
+  }
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   filter_ = std::make_unique<SceneFilter>(*this);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
@@ -88,6 +140,9 @@ PhysicsWorld::PhysicsWorld(World& w) : world_(w) {
   dynamics_->setForceUpdateAllAabbs(false);
   dynamics_->getSolverInfo().m_splitImpulse = 1;
   collides_ = w.settings().collides;
+  // Types are registered before any world is made; without a listening type no stay is built.
+  for (const ComponentType* t : allComponentTypes())
+    if (t->hooks & HookCollisionStay) anyStayListener_ = true;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -97,6 +152,8 @@ PhysicsWorld::~PhysicsWorld() {
   }
   for (auto& p : proxies_) removeFromWorld(*p);
   proxies_.clear();
+  for (auto& [t, w] : watched_)
+    if (Transform* tr = w.transform.get(); tr && tr->observer() == this) tr->setObserver(nullptr);
 }
 
 PhysicsWorld* PhysicsWorld::find(const World& w) {
@@ -158,7 +215,7 @@ Proxy* PhysicsWorld::proxyOfBody(const Rigidbody& b) {
 }
 
 btRigidBody* PhysicsWorld::rigidOf(Rigidbody& b) {
-  if (structureDirty_ || !proxyOfBody(b)) sync();
+  if (structureDirty_ || !proxyOfBody(b)) refresh();
   Proxy* p = proxyOfBody(b);
   return p ? p->rigid() : nullptr;
 }
@@ -200,7 +257,7 @@ bool PhysicsWorld::broadphaseAllowed(const Proxy& a, const Proxy& b) const {
   if (&a == &b) return false;
   if (!a.moves() && !b.moves()) return false;
   // Colliders of one body never touch each other.
-  if (a.body && a.body == b.body) return false;
+  if (a.bodyKey && a.bodyKey == b.bodyKey) return false;
   if (a.kind == Proxy::Character && b.kind == Proxy::Character) return false;
   return true;
 }
@@ -245,138 +302,6 @@ btTransform PhysicsWorld::bodyFrame(const Rigidbody& b) const {
   return toBt(t.position() + q * b.centerOfMass, q);
 }
 
-// ---- shapes --------------------------------------------------------------------------------------
-
-namespace {
-
-// A shape of one collider at its transform's scale; nullptr (with an error line) when it cannot be made.
-// A triangle mesh over the pack's data, kept alive by the proxy.
-std::unique_ptr<btCollisionShape> meshShape(Proxy& p, const std::vector<glm::vec3>& v,
-                                            const std::vector<int>& t, glm::vec3 s) {
-  std::vector<btScalar> verts;
-  verts.reserve(v.size() * 3);
-  for (auto& x : v) {
-    glm::vec3 y = x * s;
-    verts.insert(verts.end(), {y.x, y.y, y.z});
-  }
-  p.meshVertices.push_back(std::move(verts));
-  p.meshIndices.push_back(t);
-  btIndexedMesh im;
-  im.m_numTriangles = int(t.size() / 3);
-  im.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(p.meshIndices.back().data());
-  im.m_triangleIndexStride = 3 * sizeof(int);
-  im.m_numVertices = int(v.size());
-  im.m_vertexBase = reinterpret_cast<const unsigned char*>(p.meshVertices.back().data());
-  im.m_vertexStride = 3 * sizeof(btScalar);
-  auto array = std::make_unique<btTriangleIndexVertexArray>();
-  array->addIndexedMesh(im, PHY_INTEGER);
-  auto shape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true);
-  p.meshes.push_back(std::move(array));
-  return shape;
-}
-
-std::unique_ptr<btCollisionShape> makeShape(Proxy& p, Collider& c, glm::vec3 s, bool dynamicBody) {
-  if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
-    glm::vec3 half = glm::max(glm::abs(box->size) * s * 0.5f, glm::vec3(1e-3f));
-    // Rays and contacts against a solid box grow imprecise when it is large (a road, a field):
-    // a large box that never moves by the simulation is made of its twelve triangles instead.
-    if (!dynamicBody && !c.isTrigger && std::max({half.x, half.y, half.z}) > 25.0f) {
-      std::vector<glm::vec3> v;
-      for (int i = 0; i < 8; ++i)
-        v.push_back(
-            glm::vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z));
-      std::vector<int> t = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                            2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
-      return meshShape(p, v, t, glm::vec3(1.0f));
-    }
-    auto shape = std::make_unique<btBoxShape>(toBt(half));
-    shape->setMargin(std::min(0.04f, std::min({half.x, half.y, half.z}) * 0.5f));
-    return shape;
-  }
-  if (auto* sph = dynamic_cast<SphereCollider*>(&c))
-    return std::make_unique<btSphereShape>(
-        std::max(1e-3f, std::abs(sph->radius) * std::max({s.x, s.y, s.z})));
-  auto capsule = [](int axis, float radius, float height, glm::vec3 s) -> std::unique_ptr<btCollisionShape> {
-    axis = std::clamp(axis, 0, 2);
-    float r = std::abs(radius) * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-    r = std::max(r, 1e-3f);
-    float cyl = std::max(0.0f, std::abs(height) * s[axis] - 2 * r);
-    if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cyl);
-    if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cyl);
-    return std::make_unique<btCapsuleShape>(r, cyl);
-  };
-  if (auto* cap = dynamic_cast<CapsuleCollider*>(&c))
-    return capsule(cap->direction, cap->radius, cap->height, s);
-  if (auto* cc = dynamic_cast<CharacterController*>(&c)) return capsule(1, cc->radius, cc->height, s);
-  if (auto* mesh = dynamic_cast<MeshCollider*>(&c)) {
-    const auto& v = mesh->vertices;
-    const auto& t = mesh->triangles;
-    if (v.empty() || t.size() < 3 || t.size() % 3 != 0) {
-      log::error("{}@MeshCollider: the mesh needs vertices and three indices per triangle",
-                 c.gameObject().path());
-      return nullptr;
-    }
-    for (int i : t)
-      if (i < 0 || std::size_t(i) >= v.size()) {
-        log::error("{}@MeshCollider: triangle index {} is outside the {} vertices", c.gameObject().path(), i,
-                   v.size());
-        return nullptr;
-      }
-    if (mesh->convex || dynamicBody) {
-      if (!mesh->convex)
-        log::error("{}@MeshCollider: a concave mesh cannot move with a dynamic body; its convex hull is used",
-                   c.gameObject().path());
-      auto hull = std::make_unique<btConvexHullShape>();
-      for (auto& x : v) hull->addPoint(toBt(x * s), false);
-      hull->recalcLocalAabb();
-      return hull;
-    }
-    return meshShape(p, v, t, s);
-  }
-  log::error("{}: unknown collider type {}", c.gameObject().path(), c.type().name);
-  return nullptr;
-}
-
-}  // namespace
-
-void PhysicsWorld::buildShapes(Proxy& p, const std::vector<Collider*>& colliders) {
-  p.children.clear();
-  p.keys.clear();
-  p.scales.clear();
-  p.childPoses.clear();
-  p.childScales.clear();
-  p.shapes.clear();
-  p.meshes.clear();
-  p.meshVertices.clear();
-  p.meshIndices.clear();
-  p.meshVertices.reserve(colliders.size());
-  p.meshIndices.reserve(colliders.size());
-  auto compound = std::make_unique<btCompoundShape>(true, int(colliders.size()));
-  const bool dynamicBody = p.kind == Proxy::Body && p.body && !p.body->isKinematic;
-  btTransform frame = p.kind == Proxy::Body ? bodyFrame(*p.body) : colliderPose(*p.collider);
-  btTransform inv = frame.inverse();
-  p.given.clear();
-  for (Collider* c : colliders) {
-    glm::vec3 s = absScale(c->transform());
-    p.given.emplace_back(c);
-    p.keys.push_back(c->shapeKey());
-    p.scales.push_back(s);
-    auto shape = makeShape(p, *c, s, dynamicBody);
-    if (!shape) continue;
-    btTransform local =
-        inv * colliderPose(*c) * btTransform(btQuaternion::getIdentity(), toBt(c->center * s));
-    compound->addChildShape(local, shape.get());
-    p.children.emplace_back(c);
-    p.childPoses.push_back(local);
-    p.childScales.push_back(s);
-    p.shapes.push_back(std::move(shape));
-  }
-  p.compound = std::move(compound);
-  p.stale = false;
-  p.direct = p.shapes.size() == 1 && p.childPoses[0].getOrigin().fuzzyZero() &&
-             std::abs(p.childPoses[0].getRotation().w()) > 1.0f - 1e-7f;
-}
-
 void PhysicsWorld::addToWorld(Proxy& p) {
   if (p.inWorld) return;
   if (auto* rb = p.rigid())
@@ -400,7 +325,12 @@ void PhysicsWorld::removeFromWorld(Proxy& p) {
 
 void PhysicsWorld::bindAction(btRigidBody* rb, btActionInterface* action, std::function<void()> detached) {
   dynamics_->addAction(action);
+  if (rb && !rb->isStaticOrKinematicObject()) rb->forceActivationState(DISABLE_DEACTIVATION);
   actions_.push_back({rb, action, std::move(detached)});
+}
+
+bool PhysicsWorld::carriesAction(const btCollisionObject* o) const {
+  return std::any_of(actions_.begin(), actions_.end(), [&](const Bound& a) { return a.rb == o; });
 }
 
 void PhysicsWorld::unbindAction(btActionInterface* action) {
@@ -449,6 +379,8 @@ void PhysicsWorld::removeProxy(Proxy& p) {
       if (g.detached) g.detached();
   }
   removeFromWorld(p);
+  unwatch(p);
+  if (p.queued) std::erase(toPush_, &p);
   for (auto it = byCollider_.begin(); it != byCollider_.end();)
     it = it->second == &p ? byCollider_.erase(it) : std::next(it);
   for (auto it = byBody_.begin(); it != byBody_.end();)
@@ -479,7 +411,8 @@ void PhysicsWorld::applyBodySettings(Proxy& p, Rigidbody& b) {
       rb->setMassProps(mass, inertia);
       rb->setCollisionFlags(rb->getCollisionFlags() &
                             ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
-      rb->forceActivationState(ACTIVE_TAG);
+      // A body that carries an action (a vehicle) never sleeps: its wheel forces would not wake it.
+      rb->forceActivationState(carriesAction(rb) ? DISABLE_DEACTIVATION : ACTIVE_TAG);
       rb->setDeactivationTime(0);
     }
     rb->updateInertiaTensor();
@@ -494,16 +427,21 @@ void PhysicsWorld::applyBodySettings(Proxy& p, Rigidbody& b) {
     rb->setAngularFactor(btVector3((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1,
                                    (c & FreezeRotationZ) ? 0 : 1));
   }
-  // Drag as a rate per second: velocity shrinks by e^(-drag) each second.
-  rb->setDamping(1.0f - std::exp(-std::max(0.0f, b.drag)), 1.0f - std::exp(-std::max(0.0f, b.angularDrag)));
-  rb->setFriction(b.friction);
-  rb->setRestitution(b.bounciness);
-  btVector3 g = b.useGravity ? toBt(gravity) : btVector3(0, 0, 0);
-  if (!(rb->getGravity() == g)) rb->setGravity(g);
-  if (b.useGravity)
-    rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-  else
-    rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  const Proxy::Settings now{b.drag, b.angularDrag, b.friction, b.bounciness, b.useGravity, gravity};
+  if (!(now == p.settings)) {
+    p.settings = now;
+    // Drag as a rate per second: velocity shrinks by e^(-drag) each second.
+    rb->setDamping(1.0f - std::exp(-std::max(0.0f, b.drag)),
+                   1.0f - std::exp(-std::max(0.0f, b.angularDrag)));
+    rb->setFriction(b.friction);
+    rb->setRestitution(b.bounciness);
+    btVector3 g = b.useGravity ? toBt(gravity) : btVector3(0, 0, 0);
+    if (!(rb->getGravity() == g)) rb->setGravity(g);
+    if (b.useGravity)
+      rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else
+      rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  }
   if (b.hasPendingVelocity_) {
     rb->setLinearVelocity(toBt(b.pendingVelocity_));
     b.hasPendingVelocity_ = false;
@@ -518,37 +456,106 @@ void PhysicsWorld::applyBodySettings(Proxy& p, Rigidbody& b) {
 
 // ---- keeping the simulation in step with the scene ----------------------------------------------
 
-// Nothing was switched on or off since the last build: do the shapes, triggers and body kinds still
-// match what was built? (A re-parented collider is noticed when something is switched on or off.)
-bool PhysicsWorld::structureUnchanged() const {
-  for (auto& up : proxies_) {
-    const Proxy& p = *up;
-    if (p.stale) return false;
-    if (p.kind == Proxy::Body) {
-      const Rigidbody* b = p.body.get();
-      if (!b || !b->isActiveAndEnabled() || b->isKinematic != p.kinematic) return false;
-    } else if (!p.collider || !p.collider->isActiveAndEnabled()) {
+// Do the shapes, triggers and body kinds still match what was built? (A re-parented collider is
+// noticed when something is switched on or off.)
+bool PhysicsWorld::proxyCurrent(const Proxy& p) const {
+  if (p.stale) return false;
+  if (p.kind == Proxy::Body) {
+    const Rigidbody* b = p.body.get();
+    if (!b || !b->isActiveAndEnabled() || b->isKinematic != p.kinematic) return false;
+  } else if (!p.collider || !p.collider->isActiveAndEnabled()) {
+    return false;
+  } else if (p.kind != Proxy::Character && p.collider->isTrigger != (p.kind == Proxy::Trigger)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < p.given.size(); ++i) {
+    const Collider* c = p.given[i].get();
+    if (!c || !c->isActiveAndEnabled() || p.keys[i] != c->shapeKey() || p.scales[i] != absScale(c->transform()))
       return false;
-    } else if (p.kind != Proxy::Character && p.collider->isTrigger != (p.kind == Proxy::Trigger)) {
-      return false;
-    }
-    for (std::size_t i = 0; i < p.given.size(); ++i) {
-      const Collider* c = p.given[i].get();
-      if (!c || !c->isActiveAndEnabled() || p.keys[i] != c->shapeKey() ||
-          p.scales[i] != absScale(c->transform()))
-        return false;
-      if (p.kind == Proxy::Body && c->isTrigger) return false;
-    }
+    if (p.kind == Proxy::Body && c->isTrigger) return false;
   }
   return true;
 }
 
-void PhysicsWorld::rebuildStructure() {
-  if (!structureDirty_ && structureUnchanged()) {
-    for (auto& p : proxies_)
-      if (p->kind == Proxy::Body) applyBodySettings(*p, *p->body);
-    return;
+// Once per step, the fields that no notice reports: shapes, trigger flags, centres and body
+// settings. False when the structure must be rebuilt.
+bool PhysicsWorld::pollProxies() {
+  for (auto& up : proxies_) {
+    Proxy& p = *up;
+    if (!proxyCurrent(p)) return false;
+    for (std::size_t i = 0; !p.queued && i < p.children.size(); ++i)
+      if (p.children[i] && p.children[i]->center != p.centers[i]) queue(p);
+    if (p.kind == Proxy::Body) applyBodySettings(p, *p.body);
   }
+  return true;
+}
+
+// ---- change tracking -----------------------------------------------------------------------------
+
+void PhysicsWorld::watch(Proxy& p) {
+  unwatch(p);
+  auto add = [&](Transform& t) {
+    if (std::find(p.watching.begin(), p.watching.end(), &t) != p.watching.end()) return;
+    Watch& w = watched_[&t];
+    if (w.transform.get() != &t) w = Watch{Ref<Transform>(&t), {}, false};
+    w.proxies.push_back(&p);
+    t.setObserver(this);
+    p.watching.push_back(&t);
+    (void)t.position();  // read, so that the next change is told
+  };
+  if (p.kind == Proxy::Body && p.body) add(p.body->transform());
+  if (p.collider) add(p.collider->transform());
+  for (auto& c : p.given)
+    if (c) add(c->transform());
+}
+
+void PhysicsWorld::unwatch(Proxy& p) {
+  for (Transform* t : p.watching) {
+    auto it = watched_.find(t);
+    if (it == watched_.end()) continue;
+    std::erase(it->second.proxies, &p);
+    if (it->second.proxies.empty()) {
+      if (Transform* tr = it->second.transform.get(); tr && tr->observer() == this) tr->setObserver(nullptr);
+      watched_.erase(it);
+    }
+  }
+  p.watching.clear();
+}
+
+void PhysicsWorld::transformChanged(Transform& t) {
+  if (&t == pulling_) return;
+  auto it = watched_.find(&t);
+  if (it == watched_.end() || it->second.queued) return;
+  it->second.queued = true;
+  moved_.push_back(&t);
+}
+
+void PhysicsWorld::queue(Proxy& p) {
+  if (p.queued) return;
+  p.queued = true;
+  toPush_.push_back(&p);
+}
+
+// Pushes the poses of the proxies whose transforms changed since the last sync.
+void PhysicsWorld::pushMoved() {
+  for (std::size_t i = 0; i < moved_.size(); ++i) {
+    auto it = watched_.find(moved_[i]);
+    if (it == watched_.end()) continue;
+    it->second.queued = false;
+    Transform* t = it->second.transform.get();
+    if (!t) continue;
+    (void)t->position();  // read, so that the next change is told
+    for (Proxy* p : it->second.proxies) queue(*p);
+  }
+  moved_.clear();
+  for (Proxy* p : toPush_) {
+    p->queued = false;
+    pushPose(*p);
+  }
+  toPush_.clear();
+}
+
+void PhysicsWorld::rebuildStructure() {
   // Which colliders each body gathers, and which colliders stand alone.
   std::unordered_map<Rigidbody*, std::vector<Collider*>> gathered;
   std::vector<std::pair<Collider*, Proxy::Kind>> alone;
@@ -590,7 +597,7 @@ void PhysicsWorld::rebuildStructure() {
     Rigidbody* body = aloneBody[i];
     Proxy* p = proxyOfCollider(*c);
     glm::vec3 s = absScale(c->transform());
-    if (p && (p->stale || p->kind != kind || p->body.get() != body || p->given.size() != 1 ||
+    if (p && (p->stale || p->kind != kind || p->body.get() != body || p->bodyKey != body || p->given.size() != 1 ||
               p->given[0].get() != c || p->keys[0] != c->shapeKey() || p->scales[0] != s)) {
       removeProxy(*p);
       p = nullptr;
@@ -601,6 +608,7 @@ void PhysicsWorld::rebuildStructure() {
       p->kind = kind;
       p->collider = c;
       p->body = body;
+      p->bodyKey = body;
       buildShapes(*p, {c});
       auto obj = std::make_unique<btCollisionObject>();
       obj->setCollisionShape(p->shape());
@@ -612,7 +620,9 @@ void PhysicsWorld::rebuildStructure() {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
       if (kind == Proxy::Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
       obj->setCollisionFlags(flags);
-      if (kind != Proxy::Static) obj->setActivationState(DISABLE_DEACTIVATION);
+      // A static collider sleeps, as Bullet's static bodies do: a body asleep on it then costs
+      // nothing (a pair is tested only while one side is awake).
+      obj->setActivationState(kind == Proxy::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
       btTransform pose = colliderPose(*c);
       obj->setWorldTransform(pose);
       obj->setInterpolationWorldTransform(pose);
@@ -625,6 +635,7 @@ void PhysicsWorld::rebuildStructure() {
       byCollider_[c] = p;
       proxies_.push_back(std::move(np));
       addToWorld(*p);
+      watch(*p);
     }
     keep.insert(p);
   }
@@ -646,6 +657,7 @@ void PhysicsWorld::rebuildStructure() {
       p = np.get();
       p->kind = Proxy::Body;
       p->body = b;
+      p->bodyKey = b;
       p->kinematic = b->isKinematic;
       buildShapes(*p, list);
       btVector3 inertia(0, 0, 0);
@@ -669,6 +681,7 @@ void PhysicsWorld::rebuildStructure() {
       byBody_[b] = p;
       proxies_.push_back(std::move(np));
       addToWorld(*p);
+      watch(*p);
       rebuild = false;
     } else if (rebuild) {
       // New colliders or shapes: a fresh compound, the body's motion kept.
@@ -677,6 +690,7 @@ void PhysicsWorld::rebuildStructure() {
       p->object->setCollisionShape(p->shape());
       p->mass = -2;  // recompute the inertia below
       addToWorld(*p);
+      watch(*p);
     }
     for (auto& c : p->given) byCollider_[c.get()] = p;
     applyBodySettings(*p, *b);
@@ -695,17 +709,24 @@ void PhysicsWorld::rebuildStructure() {
     it = listed ? std::next(it) : byCollider_.erase(it);
   }
   structureDirty_ = false;
+  anyStale_ = false;
+  // Whatever was kept may have moved while the structure was out of date.
+  for (auto& p : proxies_) queue(*p);
 }
 
-void PhysicsWorld::pushPoses() {
-  for (auto& up : proxies_) {
-    Proxy& p = *up;
+void PhysicsWorld::pushPose(Proxy& p) {
+  {
     // Layers may change at run time.
     int layer = p.kind == Proxy::Body ? p.body->gameObject().layer() : p.collider->gameObject().layer();
     if (layer != p.layer) {
       p.layer = layer;
       cleanPairsOf(p);
     }
+    // A new scale needs new shapes.
+    for (std::size_t i = 0; i < p.given.size(); ++i)
+      if (p.given[i] && p.scales[i] != absScale(p.given[i]->transform())) p.stale = anyStale_ = true;
+    for (std::size_t i = 0; i < p.children.size(); ++i)
+      if (p.children[i]) p.centers[i] = p.children[i]->center;
     if (p.kind == Proxy::Body) {
       btRigidBody* rb = p.rigid();
       btTransform frame = bodyFrame(*p.body);
@@ -733,7 +754,7 @@ void PhysicsWorld::pushPoses() {
             std::abs(local.getRotation().dot(p.childPoses[i].getRotation())) < 1.0f - 1e-6f) {
           p.childPoses[i] = local;
           if (p.direct)
-            p.stale = true;
+            p.stale = anyStale_ = true;
           else
             p.compound->updateChildTransform(int(i), local, false);
           changed = true;
@@ -760,7 +781,7 @@ void PhysicsWorld::pushPoses() {
         if (!(off - p.childPoses[0].getOrigin()).fuzzyZero()) {
           p.childPoses[0].setOrigin(off);
           if (p.direct) {
-            p.stale = true;
+            p.stale = anyStale_ = true;
           } else {
             p.compound->updateChildTransform(0, p.childPoses[0], true);
             dynamics_->updateSingleAabb(p.object.get());
@@ -781,8 +802,11 @@ void PhysicsWorld::pullPoses() {
     glm::quat rot = toGlm(frame.getRotation());
     glm::vec3 origin = toGlm(frame.getOrigin());
     Transform& t = p.body->transform();
+    // Our own write is no news to us; the read-back below keeps the notices coming.
+    pulling_ = &t;
     t.setRotation(rot);
     t.setPosition(origin - rot * p.body->centerOfMass);
+    pulling_ = nullptr;
     // What the Transform gives back (after its own rounding) is the pose we know.
     btTransform back = bodyFrame(*p.body);
     p.lastPos = toGlm(back.getOrigin());
@@ -795,12 +819,25 @@ void PhysicsWorld::sync() {
     for (auto& p : proxies_) cleanPairsOf(*p);
     filterChanged_ = false;
   }
-  rebuildStructure();
-  pushPoses();
+  if (structureDirty_ || !pollProxies()) rebuildStructure();
+  pushMoved();
   // A single shape that moved off its object's origin needs a compound now.
-  if (std::any_of(proxies_.begin(), proxies_.end(), [](auto& p) { return p->stale; })) {
+  if (anyStale_) {
     rebuildStructure();
-    pushPoses();
+    pushMoved();
+  }
+}
+
+void PhysicsWorld::refresh() {
+  if (filterChanged_) {
+    for (auto& p : proxies_) cleanPairsOf(*p);
+    filterChanged_ = false;
+  }
+  if (structureDirty_) rebuildStructure();
+  pushMoved();
+  if (anyStale_) {
+    rebuildStructure();
+    pushMoved();
   }
 }
 
@@ -834,155 +871,6 @@ void PhysicsWorld::lateFrame(World& w) {
   if (!debugDraw) return;
   DrawList& list = DrawList::of(w);
   for (auto& seg : debugSegments()) list.line(seg.a, seg.b, seg.color);
-}
-
-// ---- contacts ------------------------------------------------------------------------------------
-
-void PhysicsWorld::collectContacts(std::unordered_map<PairKey, Contact, PairHash>& out) {
-  const int n = dispatcher_->getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-    const int points = m->getNumContacts();
-    if (points == 0) continue;
-    Proxy* pa = proxyOf(m->getBody0());
-    Proxy* pb = proxyOf(m->getBody1());
-    if (!pa || !pb) continue;
-    if (!narrowphaseAllowed(*pa, *pb)) continue;  // a stale manifold of a pair ignored since
-    const bool trigger = pa->kind == Proxy::Trigger || pb->kind == Proxy::Trigger;
-    for (int j = 0; j < points; ++j) {
-      const btManifoldPoint& pt = m->getContactPoint(j);
-      Collider* ca = pa->childAt(pt.m_partId0, pt.m_index0);
-      Collider* cb = pb->childAt(pt.m_partId1, pt.m_index1);
-      if (!ca || !cb) continue;
-      glm::vec3 normal = toGlm(pt.m_normalWorldOnB);  // from b toward a
-      glm::vec3 point = toGlm(pt.getPositionWorldOnB());
-      PairKey key{ca->id(), cb->id()};
-      if (packId(key.b) < packId(key.a)) {
-        std::swap(key.a, key.b);
-        std::swap(ca, cb);
-        normal = -normal;
-        point = toGlm(pt.getPositionWorldOnA());
-      }
-      Contact& c = out[key];
-      if (!c.a) {
-        c.a = ca;
-        c.b = cb;
-        c.trigger = trigger;
-      }
-      if (pt.getDistance() <= 0.0f) c.deep = true;
-      c.points.push_back({point, normal, float(pt.getDistance())});
-      c.impulse += float(pt.getAppliedImpulse());
-    }
-  }
-}
-
-void PhysicsWorld::report() {
-  std::unordered_map<PairKey, Contact, PairHash> now;
-  collectContacts(now);
-  struct Event {
-    Report kind;
-    PairKey key;
-  };
-  std::vector<Event> events;
-  for (auto it = now.begin(); it != now.end();) {
-    bool was = touching_.count(it->first) > 0;
-    // A pair starts touching when the shapes overlap and stops when no contact is left at all,
-    // so a body resting on the ground does not flicker in and out.
-    if (!was && !it->second.deep) {
-      it = now.erase(it);
-      continue;
-    }
-    if (!was)
-      events.push_back({Report::Enter, it->first});
-    else if (it->second.trigger)
-      events.push_back({Report::Stay, it->first});
-    ++it;
-  }
-  std::unordered_map<PairKey, Contact, PairHash> gone;
-  for (auto& [key, c] : touching_)
-    if (!now.count(key)) {
-      events.push_back({Report::Exit, key});
-      gone.emplace(key, c);
-    }
-  std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
-    if (x.kind != y.kind) return int(x.kind) < int(y.kind);
-    if (packId(x.key.a) != packId(y.key.a)) return packId(x.key.a) < packId(y.key.a);
-    return packId(x.key.b) < packId(y.key.b);
-  });
-  touching_.swap(now);  // `now` holds the last step's pairs from here on; only `gone` is read from it
-
-  inReports_ = true;
-  for (auto& e : events) {
-    auto& from = e.kind == Report::Exit ? gone : touching_;
-    auto it = from.find(e.key);
-    if (it == from.end()) continue;
-    Contact c = it->second;
-    if (e.kind == Report::Exit) c.points.clear(), c.impulse = 0;
-    deliver(e.kind, c);
-  }
-  inReports_ = false;
-}
-
-void PhysicsWorld::deliver(Report kind, Contact& c) {
-  auto live = [](const Ref<Collider>& x) { return x && x->isActiveAndEnabled(); };
-  if (!live(c.a) || !live(c.b)) {
-    // A collider that left the simulation ends its contacts without a report.
-    touching_.erase(PairKey{c.a ? c.a->id() : ObjectId{}, c.b ? c.b->id() : ObjectId{}});
-    return;
-  }
-  auto velocityOf = [this](Collider& x, glm::vec3 at) -> glm::vec3 {
-    Proxy* p = proxyOfCollider(x);
-    if (!p || !p->rigid()) return glm::vec3(0.0f);
-    btRigidBody* rb = p->rigid();
-    return toGlm(p->preLinear + p->preAngular.cross(toBt(at) - rb->getCenterOfMassPosition()));
-  };
-  auto send = [&](Collider& self, Collider& other, bool flip) {
-    std::vector<Ref<GameObject>> targets{Ref<GameObject>(&self.gameObject())};
-    Proxy* sp = proxyOfCollider(self);
-    Rigidbody* body = sp && sp->body ? sp->body.get() : nullptr;
-    if (body && &body->gameObject() != &self.gameObject()) targets.emplace_back(&body->gameObject());
-    Collision col;
-    if (!c.trigger) {
-      Proxy* op = proxyOfCollider(other);
-      col.collider = &other;
-      col.colliderObject = &other.gameObject();
-      col.rigidbody = op && op->body ? op->body.get() : nullptr;
-      col.bodyObject = col.rigidbody ? &col.rigidbody->gameObject() : &other.gameObject();
-      col.impulse = c.impulse;
-      for (auto cp : c.points) {
-        if (flip) cp.normal = -cp.normal;
-        col.contacts.push_back(cp);
-      }
-      glm::vec3 at = c.points.empty() ? self.transform().position() : c.points.front().point;
-      col.relativeVelocity = velocityOf(other, at) - velocityOf(self, at);
-    }
-    Ref<Collider> otherRef(&other);
-    for (auto& t : targets) {
-      if (!t || !t->activeInHierarchy()) continue;
-      std::vector<Ref<Component>> comps;
-      for (auto& comp : t->components()) comps.emplace_back(comp.get());
-      for (auto& comp : comps) {
-        if (!comp || !otherRef || !live(Ref<Collider>(&self)) || !live(otherRef)) continue;
-        if (!t->activeInHierarchy()) break;
-        if (c.trigger) {
-          if (kind == Report::Enter)
-            comp->onTriggerEnter(other);
-          else if (kind == Report::Stay)
-            comp->onTriggerStay(other);
-          else
-            comp->onTriggerExit(other);
-        } else {
-          if (kind == Report::Enter)
-            comp->onCollisionEnter(col);
-          else if (kind == Report::Exit)
-            comp->onCollisionExit(col);
-        }
-      }
-    }
-  };
-  Ref<Collider> a = c.a, b = c.b;
-  send(*a, *b, false);
-  if (live(a) && live(b)) send(*b, *a, true);
 }
 
 }  // namespace ft

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,9 @@ struct Proxy {
   Kind kind = Static;
   Ref<Collider> collider;               // Static, Trigger, Character
   Ref<Rigidbody> body;                  // Body; for a trigger the body it moves with (may be empty)
+  // The body's address, for identity tests on every pair of every step (the proxy is rebuilt when
+  // its body changes or goes).
+  const Rigidbody* bodyKey = nullptr;
   std::vector<Ref<Collider>> children;  // the colliders, in the compound's child order
   // What the shapes were built from (a collider whose shape could not be made is listed here, not
   // among the children, so that it is not rebuilt every step).
@@ -59,6 +63,7 @@ struct Proxy {
   std::vector<std::unique_ptr<btStridingMeshInterface>> meshes;
   std::vector<std::vector<btScalar>> meshVertices;
   std::vector<std::vector<int>> meshIndices;
+  std::unique_ptr<btBoxShape> bigBox;         // a large static box built as triangles: its box
   std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Body
   int layer = 0;
   bool inWorld = false;
@@ -71,8 +76,19 @@ struct Proxy {
   // The pose pushed to or read from the simulation last, to see Transform changes.
   glm::vec3 lastPos{0.0f};
   glm::quat lastRot{1, 0, 0, 0};
+  // The transforms whose changes move this proxy (the object's and its colliders').
+  std::vector<Transform*> watching;
+  std::vector<glm::vec3> centers;  // the children's `center` when their poses were last pushed
+  bool queued = false;             // on the list of proxies to push at the next sync
+  // Body settings last given to Bullet (kept so that an unchanged body costs a compare).
+  struct Settings {
+    float drag = -1, angularDrag = -1, friction = -1, bounciness = -1;
+    bool useGravity = false;
+    glm::vec3 gravity{NAN};
+    bool operator==(const Settings&) const = default;
+  } settings;
 
-  bool moves() const { return kind == Body || kind == Character || (kind == Trigger && body); }
+  bool moves() const { return kind == Body || kind == Character || (kind == Trigger && bodyKey); }
   bool dynamic() const { return kind == Body && !kinematic; }
   btRigidBody* rigid() const { return kind == Body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
   // The collider that a contact's (part, index) pair names.
@@ -83,7 +99,9 @@ inline Proxy* proxyOf(const btCollisionObject* o) {
   return static_cast<Proxy*>(o->getUserPointer());
 }
 
-class PhysicsWorld final : public System, public std::enable_shared_from_this<PhysicsWorld> {
+class PhysicsWorld final : public System,
+                           public TransformObserver,
+                           public std::enable_shared_from_this<PhysicsWorld> {
  public:
   static constexpr int kOrder = SystemOrder::Physics;
   explicit PhysicsWorld(World& w);
@@ -101,11 +119,20 @@ class PhysicsWorld final : public System, public std::enable_shared_from_this<Ph
   void colliderDisabled(Collider& c);
   void bodyEnabled(Rigidbody& b);
   void bodyDisabled(Rigidbody& b);
-  // Brings the simulation up to date with the scene: proxies, shapes, flags and poses.
+  void shapesChanged() { structureDirty_ = true; }
+  // Brings the simulation up to date with the scene: proxies, shapes, flags and poses. Looks at
+  // every proxy's fields (shapes, triggers, centres, body settings): once per step.
   void sync();
+  // The same for queries: what was switched on or off and the transforms that changed since the
+  // last sync (their notices), so that a query costs nothing per unchanged proxy. Field changes of
+  // colliders and bodies are seen at the next step (or by sync()).
+  void refresh();
+  // Whether a proxy still matches what it was built from (shape, trigger flag, body kind, scale).
+  bool proxyCurrent(const Proxy& p) const;
+  void transformChanged(Transform& t) override;
   Proxy* proxyOfCollider(const Collider& c);
   Proxy* proxyOfBody(const Rigidbody& b);
-  btRigidBody* rigidOf(Rigidbody& b);  // syncs first; nullptr if the body is not simulated
+  btRigidBody* rigidOf(Rigidbody& b);  // refreshes first; nullptr if the body is not simulated
   btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
   World& world() { return world_; }
 
@@ -122,7 +149,7 @@ class PhysicsWorld final : public System, public std::enable_shared_from_this<Ph
     return t == QueryTriggers::Collide || (t == QueryTriggers::UseGlobal && queriesHitTriggers);
   }
 
-  // ---- queries (sync first)
+  // ---- queries (refresh first)
   std::vector<RaycastHit> rayAll(glm::vec3 origin, glm::vec3 dir, float maxDistance, uint32_t mask,
                                  bool hitTriggers, const Proxy* exclude = nullptr);
   std::optional<RaycastHit> sphereSweep(glm::vec3 origin, float radius, glm::vec3 dir, float maxDistance,
@@ -136,6 +163,7 @@ class PhysicsWorld final : public System, public std::enable_shared_from_this<Ph
   // `detached` is called then (it may delete the action).
   void bindAction(btRigidBody* rb, btActionInterface* action, std::function<void()> detached);
   void unbindAction(btActionInterface* action);
+  bool carriesAction(const btCollisionObject* o) const;
   Proxy* proxyOfRigid(const btRigidBody* rb) { return rb ? proxyOf(rb) : nullptr; }
   // A ray for wheels: the nearest solid collider that `self` may touch (no triggers, no capsules).
   const btCollisionObject* wheelRay(const Proxy& self, const btVector3& from, const btVector3& to,
@@ -162,24 +190,33 @@ class PhysicsWorld final : public System, public std::enable_shared_from_this<Ph
   };
   struct Contact {
     Ref<Collider> a, b;
+    const Proxy* pa = nullptr;  // their proxies, valid only inside the step's report
+    const Proxy* pb = nullptr;
     bool trigger = false;
     bool deep = false;                 // some point overlaps (not only within the contact margin)
     std::vector<ContactPoint> points;  // normals from b toward a
     float impulse = 0;
+    uint64_t step = 0;     // the report that saw it last
+    bool entered = false;  // its enter was reported
   };
   enum class Report { Enter, Stay, Exit };
 
   void rebuildStructure();
-  bool structureUnchanged() const;
+  bool pollProxies();
+  void watch(Proxy& p);
+  void unwatch(Proxy& p);
+  void queue(Proxy& p);
+  void pushMoved();
+  void pushPose(Proxy& p);
   void removeProxy(Proxy& p);
   void buildShapes(Proxy& p, const std::vector<Collider*>& colliders);
   void addToWorld(Proxy& p);
   void removeFromWorld(Proxy& p);
   void applyBodySettings(Proxy& p, Rigidbody& b);
-  void pushPoses();
   void pullPoses();
-  void collectContacts(std::unordered_map<PairKey, Contact, PairHash>& out);
+  void collectContacts();
   void report();
+  bool wantsCollisionStay(const Contact& c);
   void deliver(Report kind, Contact& c);
   void cleanPairsOf(Proxy& p);
   btTransform colliderPose(const Collider& c) const;  // the collider's frame (no scale) in the world
@@ -188,6 +225,7 @@ class PhysicsWorld final : public System, public std::enable_shared_from_this<Ph
   World& world_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> bigBoxFuncs_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
@@ -200,9 +238,23 @@ class PhysicsWorld final : public System, public std::enable_shared_from_this<Ph
   std::unordered_map<const Collider*, Proxy*> byCollider_;
   std::unordered_map<const Rigidbody*, Proxy*> byBody_;
 
+  // Change tracking: the transforms the proxies watch, and what changed since the last sync.
+  struct Watch {
+    Ref<Transform> transform;
+    std::vector<Proxy*> proxies;
+    bool queued = false;
+  };
+  std::unordered_map<const Transform*, Watch> watched_;
+  std::vector<const Transform*> moved_;
+  std::vector<Proxy*> toPush_;
+  bool anyStale_ = false;
+  const Transform* pulling_ = nullptr;  // the body pose being written back (not a change to push)
+
   std::array<uint32_t, 32> collides_{};
   std::set<std::pair<uint64_t, uint64_t>> ignoredPairs_;
   std::unordered_map<PairKey, Contact, PairHash> touching_;
+  uint64_t reportStep_ = 0;
+  bool anyStayListener_ = false;  // some registered component type has onCollisionStay
   bool inReports_ = false;
   bool filterChanged_ = false;
   struct Bound {

@@ -107,7 +107,7 @@ struct OverlapAll final : btCollisionWorld::ContactResultCallback {
 std::vector<RaycastHit> PhysicsWorld::rayAll(glm::vec3 origin, glm::vec3 dir, float maxDistance,
                                              uint32_t mask, bool hitTriggers, const Proxy* exclude) {
   if (glm::length(dir) < 1e-9f || !(maxDistance > 0)) return {};
-  sync();
+  refresh();
   dir = glm::normalize(dir);
   maxDistance = std::min(maxDistance, 1e6f);
   btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
@@ -121,7 +121,7 @@ std::vector<RaycastHit> PhysicsWorld::rayAll(glm::vec3 origin, glm::vec3 dir, fl
 std::optional<RaycastHit> PhysicsWorld::sphereSweep(glm::vec3 origin, float radius, glm::vec3 dir,
                                                     float maxDistance, uint32_t mask, bool hitTriggers) {
   if (glm::length(dir) < 1e-9f || !(maxDistance > 0) || !(radius > 0)) return std::nullopt;
-  sync();
+  refresh();
   dir = glm::normalize(dir);
   maxDistance = std::min(maxDistance, 1e6f);
   btSphereShape sphere(radius);
@@ -137,7 +137,7 @@ std::optional<RaycastHit> PhysicsWorld::sphereSweep(glm::vec3 origin, float radi
 std::vector<Collider*> PhysicsWorld::overlap(glm::vec3 center, float radius, uint32_t mask,
                                              bool hitTriggers) {
   if (!(radius >= 0)) return {};
-  sync();
+  refresh();
   btSphereShape sphere(std::max(radius, 1e-4f));
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
@@ -148,7 +148,7 @@ std::vector<Collider*> PhysicsWorld::overlap(glm::vec3 center, float radius, uin
 }
 
 std::vector<Physics::Segment> PhysicsWorld::debugSegments() {
-  sync();
+  refresh();
   std::vector<Physics::Segment> out;
   std::vector<glm::vec3> pts;
   for (auto& p : proxies_)

@@ -1,4 +1,5 @@
 // The walker's contact dispatcher: what each kind of trigger is handed to, and the limb targets.
+#include "game/missions/NewlevelsLogic.h"
 #include "game/player/GenericIks.h"
 #include "game/player/HumanoidPlayerController.h"
 #include "game/player/playerTriggers.h"
@@ -12,7 +13,7 @@ class WalkerTriggers : public RosterWorld {
   explicit WalkerTriggers(int level = 21) : RosterWorld(level) {
     lock = &standIn<LockStandIn>("thisGameVehicleLock");
     dialogue = &standIn<DialogueStandIn>("moduleAfterEffects");
-    newTown = &standIn<NewTownStandIn>("NewlevelsLogic");
+    object("NewTown").addComponent<NewlevelsLogic>();
     ft::GameObject& w = walker("Farmer", {0, 0, -20});
     dispatcher = &w.addComponent<playerTriggers>();
     farmer = &w.transform();
@@ -28,7 +29,7 @@ class WalkerTriggers : public RosterWorld {
   }
   LockStandIn* lock;
   DialogueStandIn* dialogue;
-  NewTownStandIn* newTown;
+  static int newTownStarts() { return logCount("New Level Script Started"); }
   playerTriggers* dispatcher;
   ft::Transform* farmer;
 };
@@ -54,7 +55,7 @@ TEST_F(WalkerTriggers, EachTriggerGoesToItsRuleAndEveryExitToTheBikeLock) {
   EXPECT_EQ(lock->count("CheckBike"), 1);
   EXPECT_EQ(dialogue->calls, std::vector<std::string>{"showDial3"});
   EXPECT_EQ(lock->count("ExitTrigger"), 4);
-  EXPECT_EQ(newTown->count("NewLevelStart"), 0);
+  EXPECT_EQ(newTownStarts(), 0);
 }
 
 TEST_F(WalkerTriggers, TheEntryTriggerGoesAwayAndStartsTheNewTownRouteOnItsLevels) {
@@ -64,7 +65,7 @@ TEST_F(WalkerTriggers, TheEntryTriggerGoesAwayAndStartsTheNewTownRouteOnItsLevel
   visit({0, 1.05f, 0});
   EXPECT_FALSE(entry.activeSelf());
   EXPECT_TRUE(hpc.inVehicle());
-  EXPECT_EQ(newTown->count("NewLevelStart"), 1);
+  EXPECT_EQ(newTownStarts(), 1);
 }
 
 class WalkerTriggersLevel3 : public WalkerTriggers {
@@ -76,7 +77,7 @@ TEST_F(WalkerTriggersLevel3, OtherLevelsOnlyEnterTheVehicle) {
   trigger("Entry", {0, 1, 0}, {2, 2, 2}, "trigger");
   frames(1);
   visit({0, 1.05f, 0});
-  EXPECT_EQ(newTown->count("NewLevelStart"), 0);
+  EXPECT_EQ(newTownStarts(), 0);
 }
 
 ft::AnimatorController idleOnly() {

@@ -4,6 +4,7 @@
 #include "game/core/playerPrefz.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/player/GenericIks.h"
+#include "game/missions/NewlevelsLogic.h"
 #include "game/player/HumanoidPlayerController.h"
 #include "platform/world.h"
 
@@ -29,7 +30,7 @@ void playerTriggers::onTriggerEnter(ft::Collider& other) {
   if (o.compareTag("trigger")) {
     o.setActive(false);
     if (HumanoidPlayerController::instance) HumanoidPlayerController::instance->next();
-    if (startsNewTownRoute(lvlno)) partner::call("NewlevelsLogic", "NewLevelStart");
+    if (startsNewTownRoute(lvlno) && NewlevelsLogic::instance) NewlevelsLogic::instance->NewLevelStart();
   }
   if (o.layer() == kBikeSensorLayer && o.name() == "Collider") {
     // The bike's sensing collider sits two levels below the bike.

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,6 +22,7 @@ inline const std::filesystem::path& scratchPack() {
     std::ofstream(r / "scenes" / "main.json") << R"({"objects": [{"name": "A"}]})";
     std::ofstream(r / "project.json") << R"({"name": "p", "scenes": ["scenes/main.json"]})";
     ft::log::setQuiet(true);
+    std::atexit([] { std::filesystem::remove_all(scratchPack().parent_path()); });
     return r;
   }();
   return root;

@@ -42,7 +42,7 @@ fuzz() {  # fuzz SECONDS
     corpus=${pair#*:}
     mkdir -p "$scratch/$target"
     echo "fuzz_$target: $1 s on tools/fuzz/$corpus"
-    build/fuzz/tools/fuzz/fuzz_"$target" -max_total_time="$1" -timeout=10 -rss_limit_mb=2048 \
+    TMPDIR="$scratch" build/fuzz/tools/fuzz/fuzz_"$target" -max_total_time="$1" -timeout=10 -rss_limit_mb=2048 \
       -dict=tools/fuzz/scene.dict -print_final_stats=1 "$scratch/$target" "tools/fuzz/$corpus"
   done
   rm -rf "$scratch"

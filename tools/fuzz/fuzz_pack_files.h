@@ -1,10 +1,10 @@
-// Shared by the pack fuzz targets: a scratch pack folder of this process, and the check that a refusal
-// is one LoadError line naming a file of that pack.
+// Shared by the pack fuzz targets: a scratch pack folder of this process (under $TMPDIR, which
+// tools/dev.sh fuzz points at a folder it removes), and the check that a refusal is one LoadError line
+// naming a file of that pack.
 #pragma once
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,7 +22,6 @@ inline const std::filesystem::path& scratchPack() {
     std::ofstream(r / "scenes" / "main.json") << R"({"objects": [{"name": "A"}]})";
     std::ofstream(r / "project.json") << R"({"name": "p", "scenes": ["scenes/main.json"]})";
     ft::log::setQuiet(true);
-    std::atexit([] { std::filesystem::remove_all(scratchPack().parent_path()); });
     return r;
   }();
   return root;

@@ -5,10 +5,18 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace ft {
+
+// One key and the value `Store::setAll` writes to it.
+struct StoreWrite {
+  std::string key;
+  std::variant<int32_t, float, std::string> value;
+};
 
 class Store {
  public:
@@ -21,6 +29,11 @@ class Store {
   virtual void setInt(std::string_view key, int32_t value) = 0;
   virtual void setFloat(std::string_view key, float value) = 0;
   virtual void setString(std::string_view key, std::string_view value) = 0;
+
+  // Writes every entry as one transaction: after a crash or a kill either all of them are stored or
+  // none is. False, with nothing changed, when the transaction could not be committed. A key listed
+  // twice takes its last value.
+  virtual bool setAll(std::span<const StoreWrite> writes) = 0;
 
   virtual bool hasKey(std::string_view key) = 0;
   virtual void deleteKey(std::string_view key) = 0;

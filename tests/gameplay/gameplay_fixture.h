@@ -1,6 +1,6 @@
 // A small gameplay scene for the level-flow tests: the level controller with a three-level table,
 // the HUD with its numbered panels, the level timer, the level data and the analytics manager on a
-// recording service. Time advances by stepping frames. Stand-ins for the ad manager and the cash
+// recording service. Time advances by stepping frames. A stand-in for the ad manager and the cash
 // display can be added; without them the level plays as in a scene that has neither.
 #pragma once
 
@@ -12,6 +12,7 @@
 
 #include "engine/audio/recording_backend.h"
 #include "engine/store/MemoryStore.h"
+#include "game/core/cashHandler.h"
 #include "game/core/gameController.h"
 #include "game/core/gameUIController.h"
 #include "game/core/levelDesignerGeneric.h"
@@ -45,23 +46,12 @@ class FakeAdsManager : public ft::Component {
   }
 };
 
-// The cash display as the level sees it: it keeps every payment it is asked for.
-class FakeCashHandler : public ft::Component {
- public:
-  std::vector<int> paid;
-  void addCash(int amount) { paid.push_back(amount); }
-};
-
 // Registered under the game's names only while the game has no components of those names.
 inline void registerStandIns() {
   static const bool done = [] {
     if (!ft::findComponentType("ZEPAdsManager"))
       ft::registerComponent<FakeAdsManager>("ZEPAdsManager", [](ft::ComponentTypeBuilder<FakeAdsManager>& t) {
         t.method("ShowInterstitial", &FakeAdsManager::ShowInterstitial);
-      });
-    if (!ft::findComponentType("cashHandler"))
-      ft::registerComponent<FakeCashHandler>("cashHandler", [](ft::ComponentTypeBuilder<FakeCashHandler>& t) {
-        t.method("addCash", &FakeCashHandler::addCash);
       });
     return true;
   }();
@@ -125,7 +115,15 @@ class LevelWorld {
     ads.analytics = analytics;
     return ads;
   }
-  FakeCashHandler& addCashDisplay() { return addStandIn<FakeCashHandler>("Cash", "cashHandler"); }
+  // The gameplay cash display: a text that shows the stored cash.
+  cashHandler& addCashDisplay() {
+    ft::GameObject& o = world->createObject("Cash");
+    auto& text = o.addComponent<ft::Text>();
+    auto& cash = o.addComponent<cashHandler>();
+    cash.myCash = &text;
+    cash.refresh();
+    return cash;
+  }
 
   // Loads the scene (after the test has set the store up) and runs its first frame.
   void load(std::string_view scene = kLevelScene) {

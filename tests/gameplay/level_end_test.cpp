@@ -39,20 +39,21 @@ TEST(LevelEnd, RewardIsPaidThroughTheCashDisplayOnly) {
   LevelWorld w(3);
   w.store->setInt("CASH", 7);
   w.load();
-  FakeCashHandler& cash = w.addCashDisplay();
+  w.addCashDisplay();
   w.gc().LevelPassed();
   w.gc().LevelPassed();
-  EXPECT_EQ(cash.paid, std::vector<int>{300});
+  // Paid once, stored and shown at once.
+  EXPECT_EQ(w.store->getInt("CASH"), 307);
   EXPECT_EQ(w.textAt("/Canvas/Panels/Pass/Reward"), "300");
-  // Storing is the display's job; the level does not write the cash itself.
-  EXPECT_EQ(w.store->getInt("CASH"), 7);
+  EXPECT_EQ(w.textAt("/Cash"), "307$");
 
   // The bookkeeping-only pass pays nothing, display or not.
   LevelWorld v(1);
+  v.store->setInt("CASH", 7);
   v.load();
-  FakeCashHandler& none = v.addCashDisplay();
+  v.addCashDisplay();
   v.gc().LevelPassedFunctionsOnly();
-  EXPECT_TRUE(none.paid.empty());
+  EXPECT_EQ(v.store->getInt("CASH"), 7);
 }
 
 TEST(LevelEnd, ResultIsReportedAfterTheLevelEndAd) {
@@ -88,7 +89,7 @@ TEST(LevelEnd, FirstReportWins) {
     LevelWorld w(2);
     w.load();
     FakeAdsManager& ads = w.addAdsManager();
-    FakeCashHandler& cash = w.addCashDisplay();
+    w.addCashDisplay();
     w.gc().LevelPassed();
     w.gc().LevelFailed(gameController::healthFail);
     w.gc().LevelFailed_watchVideo();
@@ -99,7 +100,7 @@ TEST(LevelEnd, FirstReportWins) {
     EXPECT_EQ(w.eventCount("level-2-failed"), 0);
     EXPECT_EQ(ads.interstitials(), 1);
     EXPECT_EQ(w.store->getInt("sessions1"), 1);
-    EXPECT_EQ(cash.paid, std::vector<int>{250});
+    EXPECT_EQ(w.store->getInt("CASH"), 250);
     EXPECT_EQ(ft::Time::timeScale(), 1.0f);
   }
   // A delayed pass that comes due after a fail is ignored too.

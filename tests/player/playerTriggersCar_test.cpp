@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include "../missions/farm_standins.h"
+#include "engine/device/RecordingDevice.h"
 #include "game/missions/TransportLevel.h"
 #include "game/player/bridgeUtils.h"
+#include "game/player/fuelHandling.h"
 #include "game/player/playerTriggersCar.h"
 
 namespace game::test {
@@ -17,7 +19,8 @@ class VehicleContacts : private FarmStandInsFirst, public RosterWorld {
     ft::GameObject& hub = object("Navigation");
     farming = &hub.addComponent<FarmControllerStandIn>();
     hub.addComponent<bridgeUtils>().farmingContScr = farming;
-    fuel = standInOf<FuelStandIn>(&partner("fuelHandling"));
+    fuel = &object("Fuel").addComponent<fuelHandling>();
+    fuel->pause = true;
     tank = standInOf<TankMissionStandIn>(&partner("tankt_main_cont"));
     traffic = standInOf<TankTrafficStandIn>(&partner("tankt_traffic"));
     ft::GameObject& d = object("Delivery");
@@ -69,7 +72,9 @@ class VehicleContacts : private FarmStandInsFirst, public RosterWorld {
   std::vector<std::string> tankCalls() const { return tank ? tank->calls : std::vector<std::string>{}; }
 
   FarmControllerStandIn* farming;
-  FuelStandIn* fuel;
+  fuelHandling* fuel;
+  // Refills so far: each one vibrates the device once.
+  int refills() { return dynamic_cast<ft::RecordingDevice&>(world.device()).vibrations(); }
   TankMissionStandIn* tank;
   TankTrafficStandIn* traffic;
   TransportLevel* tl;
@@ -78,8 +83,7 @@ class VehicleContacts : private FarmStandInsFirst, public RosterWorld {
 };
 
 TEST_F(VehicleContacts, EachTriggerTagReachesItsRule) {
-  if (!fuel || !tank)
-    GTEST_SKIP() << "the fuel store or the tank mission is in the build: their own tests cover it";
+  if (!tank) GTEST_SKIP() << "the tank mission is in the build: its own tests cover it";
   ft::GameObject& tool = trigger("ToolZone", {10, 1, 0}, {3, 2, 3}, "trigger").gameObject();
   trigger("Checkpoint", {20, 1, 0}, {3, 2, 3}, "trigger2");
   ft::GameObject& can = trigger("FuelCan", {30, 1, 0}, {3, 2, 3}, "fuel").gameObject();
@@ -94,27 +98,29 @@ TEST_F(VehicleContacts, EachTriggerTagReachesItsRule) {
   EXPECT_EQ(tl->index, 1);
   visit({30, 0, 0});
   EXPECT_FALSE(can.activeSelf());
-  EXPECT_EQ(fuel->calls, std::vector<std::string>{"refill"});
+  EXPECT_EQ(refills(), 1);
   visit({40, 0, 0});
   ASSERT_EQ(tank->calls, std::vector<std::string>{"itemPicked"});
   EXPECT_EQ(tank->objects[0].get(), &coin);
   visit({50, 0, 0});
   EXPECT_EQ(farming->calls.size(), 2u);
   EXPECT_EQ(tl->index, 1);
-  EXPECT_EQ(fuel->calls.size(), 1u);
+  EXPECT_EQ(refills(), 1);
   EXPECT_EQ(tank->calls.size(), 1u);
 }
 
 TEST_F(VehicleContacts, AFuelCanThatIsAlsoACoinRefillsAndGoesToTheTankMission) {
-  if (!fuel || !tank) GTEST_SKIP() << "the fuel store or the tank mission is in the build";
+  if (!tank) GTEST_SKIP() << "the tank mission is in the build";
   // The can's collider is tagged "fuel"; the object of its body is tagged "coin".
   ft::GameObject& pickup = object("Pickup", {30, 0, 0});
   pickup.setTag("coin");
   pickup.addComponent<ft::Rigidbody>().isKinematic = true;
   trigger("Can", {30, 1, 0}, {3, 2, 3}, "fuel", &pickup.transform());
   live();
+  fuel->currentfuel = 0.25f;
   visit({30, 0, 0});
-  EXPECT_EQ(fuel->calls, std::vector<std::string>{"refill"});
+  EXPECT_EQ(refills(), 1);
+  EXPECT_FLOAT_EQ(fuel->currentfuel, 1.0f);
   ASSERT_EQ(tank->calls, std::vector<std::string>{"itemPicked"});
   EXPECT_EQ(tank->objects[0].get(), &pickup);  // the pick-up, not the can's collider
 }

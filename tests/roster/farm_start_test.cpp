@@ -1,6 +1,9 @@
 // A farming level as the level designers wire it in a scene file: the farmer starts on foot at the
 // level's start pose, walks by joystick into the tractor's entry trigger and is swapped for the
 // tractor, which then drives.
+#include "game/missions/FGLevel.h"
+#include "game/missions/FarmingGameController.h"
+#include "game/missions/farmingToolsSelection.h"
 #include "game/player/HumanoidPlayerController.h"
 #include "game/player/bridgeUtils.h"
 #include "game/player/controller_kit_qdk.h"
@@ -109,8 +112,21 @@ TEST_F(FarmStart, TheFarmerWalksIntoTheTractorAndTheCamerasAndControlsSwitch) {
 
 TEST_F(FarmStart, DirectStartEntersTheStoredVehicleOnceAndSetsTheFirstTask) {
   store->setInt("GUNS", 1);
-  auto& tools = standIn<ToolsStandIn>("farmingToolsSelection");
-  auto& farmLevel = standIn<FarmLevelStandIn>("FGLevel");
+  // The farm's own hand-over and level record, kept across the load: the first task names tool 3,
+  // and the level's "before" object shows when a vehicle is made the driven one.
+  ft::GameObject& farm = object("Farm");
+  world.dontDestroyOnLoad(farm);
+  auto& controller = farm.addComponent<FarmingGameController>();
+  controller.tempLevData.typeId = 3;
+  auto& tools = farm.addComponent<farmingToolsSelection>();
+  auto& farmLevel = farm.addComponent<FGLevel>();
+  ft::GameObject& before = object("Before");
+  ft::GameObject& after = object("After");
+  world.dontDestroyOnLoad(before);
+  world.dontDestroyOnLoad(after);
+  before.setActive(false);
+  farmLevel.before = &before;
+  farmLevel.after = &after;
   std::string scene = kFarm;
   const std::string key = R"("startPositions": "/StartPositions")";
   scene.replace(scene.find(key), key.size(), key + R"(, "directStartTesting": true)");
@@ -119,12 +135,15 @@ TEST_F(FarmStart, DirectStartEntersTheStoredVehicleOnceAndSetsTheFirstTask) {
   EXPECT_TRUE(driveable(at("/Vehicles/Heavy")));
   EXPECT_FALSE(driveable(at("/Vehicles/Tractor")));
   EXPECT_FALSE(at("/Characters/Farmer").activeSelf());
-  EXPECT_EQ(tools.count("AllSet"), 1);
-  EXPECT_EQ(farmLevel.count("beforeSelect"), 1);
+  EXPECT_EQ(tools.currentToolNumber, 3);
+  EXPECT_TRUE(before.activeSelf());
+  EXPECT_FALSE(after.activeSelf());
   // Touching the entry trigger afterwards (or a second call) changes nothing.
+  tools.currentToolNumber = 0;
+  after.setActive(true);
   hpc.next();
-  EXPECT_EQ(tools.count("AllSet"), 1);
-  EXPECT_EQ(farmLevel.count("beforeSelect"), 1);
+  EXPECT_EQ(tools.currentToolNumber, 0);
+  EXPECT_TRUE(after.activeSelf());
 }
 
 }  // namespace

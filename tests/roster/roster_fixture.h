@@ -45,14 +45,6 @@ class PartnerStandIn : public ft::Component {
 
 // Partners of the roster that later work brings: registered under their names only while the
 // game has no components of those names.
-class LockStandIn : public PartnerStandIn {
- public:
-  void CheckBike(ft::GameObject* bike) {
-    calls.push_back("CheckBike");
-    objects.push_back(bike);
-  }
-  void ExitTrigger() { calls.push_back("ExitTrigger"); }
-};
 class DialogueStandIn : public PartnerStandIn {
  public:
   void showDial(int n) { calls.push_back("showDial" + std::to_string(n)); }
@@ -72,11 +64,6 @@ class FarmLevelStandIn : public PartnerStandIn {
 
 inline void registerRosterStandIns() {
   static const bool done = [] {
-    if (!ft::findComponentType("thisGameVehicleLock"))
-      ft::registerComponent<LockStandIn>("thisGameVehicleLock", [](ft::ComponentTypeBuilder<LockStandIn>& t) {
-        t.method("CheckBike", &LockStandIn::CheckBike);
-        t.method("ExitTrigger", &LockStandIn::ExitTrigger);
-      });
     if (!ft::findComponentType("moduleAfterEffects"))
       ft::registerComponent<DialogueStandIn>("moduleAfterEffects",
                                              [](ft::ComponentTypeBuilder<DialogueStandIn>& t) {

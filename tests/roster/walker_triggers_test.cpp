@@ -3,6 +3,7 @@
 #include "game/player/GenericIks.h"
 #include "game/player/HumanoidPlayerController.h"
 #include "game/player/playerTriggers.h"
+#include "game/player/thisGameVehicleLock.h"
 #include "roster_fixture.h"
 
 namespace game::test {
@@ -11,7 +12,10 @@ namespace {
 class WalkerTriggers : public RosterWorld {
  protected:
   explicit WalkerTriggers(int level = 21) : RosterWorld(level) {
-    lock = &standIn<LockStandIn>("thisGameVehicleLock");
+    ft::GameObject& l = object("BikeLock");
+    world.dontDestroyOnLoad(l);
+    lock = &l.addComponent<thisGameVehicleLock>();
+    lock->rideButton = &object("Ride");
     dialogue = &standIn<DialogueStandIn>("moduleAfterEffects");
     object("NewTown").addComponent<NewlevelsLogic>();
     ft::GameObject& w = walker("Farmer", {0, 0, -20});
@@ -27,7 +31,7 @@ class WalkerTriggers : public RosterWorld {
     farmer->setPosition(away);
     frames(2);
   }
-  LockStandIn* lock;
+  thisGameVehicleLock* lock;
   DialogueStandIn* dialogue;
   static int newTownStarts() { return logCount("New Level Script Started"); }
   playerTriggers* dispatcher;
@@ -36,8 +40,10 @@ class WalkerTriggers : public RosterWorld {
 
 TEST_F(WalkerTriggers, EachTriggerGoesToItsRuleAndEveryExitToTheBikeLock) {
   EXPECT_EQ(dispatcher->lvlno, 21);
-  // A motorbike whose sensing collider sits two levels below it.
-  ft::GameObject& bike = object("Bike", {10, 0, 0});
+  // A motorbike (the free bike 0 of the lock) whose sensing collider sits two levels below it.
+  ft::GameObject& bikes = object("Bikes");
+  ft::GameObject& bike = object("Bike", {10, 0, 0}, &bikes.transform());
+  lock->mainBikes = &bikes.transform();
   ft::GameObject& body = object("Body", {10, 0, 0}, &bike.transform());
   trigger("Collider", {10, 1, 0}, {2, 2, 2}, "Untagged", &body.transform()).gameObject().setLayer(9);
   trigger("Collider", {20, 1, 0}, {2, 2, 2}, "Untagged");  // right name, wrong layer
@@ -45,16 +51,26 @@ TEST_F(WalkerTriggers, EachTriggerGoesToItsRuleAndEveryExitToTheBikeLock) {
   trigger("Plain", {40, 1, 0}, {2, 2, 2}, "Untagged");
   frames(1);
 
-  visit({10, 1.05f, 0});
-  ASSERT_EQ(lock->count("CheckBike"), 1);
-  EXPECT_EQ(lock->objects[0].get(), &bike);
-  EXPECT_EQ(lock->count("ExitTrigger"), 1);
-  visit({20, 1.05f, 0});
-  visit({30, 1.05f, 0});
-  visit({40, 1.05f, 0});
-  EXPECT_EQ(lock->count("CheckBike"), 1);
+  // At the bike the lock offers the ride; leaving takes the offer away.
+  const glm::vec3 away = farmer->position();
+  farmer->setPosition({10, 1.05f, 0});
+  frames(2);
+  EXPECT_EQ(lock->tempT.get(), &bike.transform());
+  EXPECT_EQ(lock->indexFound, 0);
+  EXPECT_TRUE(lock->rideButton->activeSelf());
+  farmer->setPosition(away);
+  frames(2);
+  EXPECT_EQ(lock->indexFound, -1);
+  EXPECT_FALSE(lock->rideButton->activeSelf());
+  // Only the bike's collider on the bike layer finds a bike; every exit clears the offer.
+  for (glm::vec3 p : {glm::vec3{20, 1.05f, 0}, glm::vec3{30, 1.05f, 0}, glm::vec3{40, 1.05f, 0}}) {
+    lock->indexFound = 7;
+    lock->tempT = nullptr;
+    visit(p);
+    EXPECT_EQ(lock->tempT.get(), nullptr);
+    EXPECT_EQ(lock->indexFound, -1);
+  }
   EXPECT_EQ(dialogue->calls, std::vector<std::string>{"showDial3"});
-  EXPECT_EQ(lock->count("ExitTrigger"), 4);
   EXPECT_EQ(newTownStarts(), 0);
 }
 

@@ -286,5 +286,30 @@ TEST_F(SqliteStoreTest, AWriteThatCannotBeSavedIsLoggedAndTheStoreGoesOn) {
   EXPECT_EQ(errorLines().size(), 1u);
 }
 
+TEST_F(SqliteStoreTest, ASetAllThatCannotBeSavedChangesNoKey) {
+  auto store = SqliteStore::open(file_);
+  store->setInt("CASH", 600);
+  {
+    FileSizeLimit limit(64 * 1024);
+    // The first entry alone would fit; the second cannot be saved, so neither is.
+    const StoreWrite writes[] = {{"CASH", int32_t(100)}, {"big", std::string(512 * 1024, 'b')}};
+    EXPECT_FALSE(store->setAll(writes));
+  }
+  const std::vector<std::string> errors = errorLines();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(file_.string()), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("none of"), std::string::npos) << errors[0];
+  EXPECT_EQ(store->getInt("CASH"), 600);
+  EXPECT_FALSE(store->hasKey("big"));
+  // The store goes on, and a transaction after the failed one commits.
+  const StoreWrite next[] = {{"CASH", int32_t(100)}, {"GUNS2", int32_t(10)}};
+  EXPECT_TRUE(store->setAll(next));
+  store.reset();
+  store = SqliteStore::open(file_);
+  EXPECT_EQ(store->getInt("CASH"), 100);
+  EXPECT_EQ(store->getInt("GUNS2"), 10);
+  EXPECT_FALSE(store->hasKey("big"));
+}
+
 }  // namespace
 }  // namespace ft

@@ -170,6 +170,22 @@ TEST_P(StoreRules, AnyKeyAndStringIsKeptAsIs) {
   EXPECT_TRUE(s.hasKey("a\0b"s));
 }
 
+TEST_P(StoreRules, SetAllWritesEveryEntryAndALaterEntryWinsOverAnEarlierOne) {
+  Store& s = *store_;
+  s.setString("CASH", "old text");
+  s.setInt("untouched", 5);
+  const StoreWrite writes[] = {{"CASH", int32_t(40)}, {"GUNS2", int32_t(10)}, {"ratio", 0.25f},
+                               {"name", "red tractor"s}, {"CASH", int32_t(100)}};
+  EXPECT_TRUE(s.setAll(writes));
+  EXPECT_EQ(s.getInt("CASH", -1), 100);
+  EXPECT_EQ(s.getString("CASH", "fb"), "fb");
+  EXPECT_EQ(s.getInt("GUNS2"), 10);
+  EXPECT_EQ(s.getFloat("ratio"), 0.25f);
+  EXPECT_EQ(s.getString("name"), "red tractor");
+  EXPECT_EQ(s.getInt("untouched"), 5);
+  EXPECT_TRUE(s.setAll({}));
+}
+
 INSTANTIATE_TEST_SUITE_P(AllStores, StoreRules, testing::ValuesIn(kImplementations),
                          [](const testing::TestParamInfo<Implementation>& info) { return info.param.name; });
 

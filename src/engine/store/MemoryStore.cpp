@@ -44,6 +44,11 @@ void MemoryStore::setString(std::string_view key, std::string_view value) {
   put(key, std::string(value));
 }
 
+bool MemoryStore::setAll(std::span<const StoreWrite> writes) {
+  for (const StoreWrite& w : writes) std::visit([&](const auto& v) { put(w.key, Value(v)); }, w.value);
+  return true;
+}
+
 bool MemoryStore::hasKey(std::string_view key) {
   return values_.find(key) != values_.end();
 }

@@ -25,6 +25,8 @@ class MemoryStore final : public Store {
   void setFloat(std::string_view key, float value) override;
   void setString(std::string_view key, std::string_view value) override;
 
+  bool setAll(std::span<const StoreWrite> writes) override;
+
   bool hasKey(std::string_view key) override;
   void deleteKey(std::string_view key) override;
   void deleteAll() override;

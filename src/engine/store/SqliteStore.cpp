@@ -637,6 +637,48 @@ void SqliteStore::setString(std::string_view key, std::string_view value) {
   write({Write::Put, std::string(key), kString, std::string(value)});
 }
 
+bool SqliteStore::setAll(std::span<const StoreWrite> writes) {
+  std::lock_guard lock(mutex_);
+  // Never ahead of writes still waiting for another program's lock: while they wait, this fails too.
+  if (!waiting_.empty() && !flushWaiting()) {
+    log::error("store {}: locked by another program; none of the {} keys is saved", name_, writes.size());
+    return false;
+  }
+  if (int rc = query(db_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
+    log::error("store {}: could not start a transaction of {} keys: {}", name_, writes.size(), sqlite3_errmsg(db_));
+    return false;
+  }
+  sqlite3_stmt* stmt = stmts_->put;
+  for (const StoreWrite& w : writes) {
+    ResetOnExit reset{stmt};
+    bindText(stmt, 1, w.key);
+    if (const auto* i = std::get_if<int32_t>(&w.value)) {
+      sqlite3_bind_int(stmt, 2, kInt);
+      sqlite3_bind_int(stmt, 3, *i);
+    } else if (const auto* f = std::get_if<float>(&w.value)) {
+      sqlite3_bind_int(stmt, 2, kFloat);
+      sqlite3_bind_double(stmt, 3, static_cast<double>(*f));
+    } else {
+      sqlite3_bind_int(stmt, 2, kString);
+      bindText(stmt, 3, std::get<std::string>(w.value));
+    }
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+      log::error("store {}: could not save key '{}': {}; none of the {} keys written with it is saved", name_,
+                 w.key, sqlite3_errmsg(db_), writes.size());
+      query(db_, "ROLLBACK");
+      return false;
+    }
+  }
+  if (int rc = query(db_, "COMMIT"); rc != SQLITE_OK) {
+    log::error("store {}: could not commit {} keys: {}; none of them is saved", name_, writes.size(),
+               sqlite3_errmsg(db_));
+    query(db_, "ROLLBACK");
+    return false;
+  }
+  committed();
+  return true;
+}
+
 bool SqliteStore::hasKey(std::string_view key) {
   std::lock_guard lock(mutex_);
   retryIfDue();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/cashHandler.h"
 #include "game/core/gameUIController.h"
 #include "game/core/levelDesignerGeneric.h"
 #include "game/core/playerPrefz.h"
@@ -9,6 +10,7 @@
 #include "game/core/timeController.h"
 #include "game/frontend/adszManager.h"
 #include "game/frontend/partnerCalls.h"
+#include "game/player/fuelHandling.h"
 #include "game/services/ZEPAnalyticsManager.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -174,7 +176,7 @@ void gameController::LevelPassed() {
   if (TimetakenText) TimetakenText->setText(minutesSeconds(timeController::timeI));
   // Gameplay pays cash only through the cash display, which stores it and redraws; a scene without
   // one shows the reward but pays nothing.
-  partner::call("cashHandler", "addCash", reward);
+  if (auto* cash = cashHandler::instance.get()) cash->addCash(reward);
   gpEndCommon(true);
 }
 
@@ -285,7 +287,7 @@ void gameController::resumeFromVideo() {
     ui_controller->hideShowPanels(100);
     ui_controller->showControls();
   }
-  partner::call("fuelHandling", "refill");
+  if (auto* fuel = fuelHandling::instance.get()) fuel->refill();
   if (statics_::MODE == 1 && timeController::instance) timeController::instance->startTimerLevel(40.0f);
   GamePlayOver = false;
   endReported_ = false;

@@ -3,6 +3,7 @@
 #include "game/core/LevelDesignerPr.h"
 #include "game/core/playerPrefz.h"
 #include "game/core/statics_.h"
+#include "game/utils/snapTScript.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
 
@@ -105,7 +106,7 @@ void levelCheckpointsResume::editorSnap() {
   int meshes = 0;
   forEachMesh(toSnapRootParent->gameObject(), [&](ft::Component&) { ++meshes; });
   ft::log::info("{}", meshes);
-  if (meshes > 0) ft::log::error("levelCheckpointsResume: snapping meshes to the ground needs mesh bounds");
+  snapTScript::snapMeshes(*toSnapRootParent);
 }
 
 FT_COMPONENT(levelCheckpointsResume) {

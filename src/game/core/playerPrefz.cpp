@@ -122,6 +122,19 @@ bool playerPrefz::deductCash(int32_t ded) {
   return true;
 }
 
+bool playerPrefz::buy(const std::string& ownershipKey, int32_t price) {
+  const int32_t cash = getCash();
+  if (price < 0 || cash < price) return false;
+  const ft::StoreWrite writes[] = {{std::string(CASH), cash - price}, {ownershipKey, kUnlocked}};
+  return store().setAll(writes);
+}
+bool playerPrefz::buyGun(int32_t i, int32_t price) {
+  return buy(key(GUNS, i), price);
+}
+bool playerPrefz::buyITEM(int32_t i, int32_t price) {
+  return buy(key(ITEMS, i), price);
+}
+
 int32_t playerPrefz::getSession(int32_t x) {
   return store().getInt(key(SESSIONS, x), 0);
 }

@@ -72,6 +72,11 @@ class playerPrefz : public ft::Component {
   static void addCash(int32_t cashi);
   // False (and nothing changes) when the cash is less than `ded`.
   static bool deductCash(int32_t ded);
+  // A purchase: takes `price` from the cash and unlocks vehicle (item) `i` in one store
+  // transaction, so neither happens without the other. False, and nothing changes, when the cash
+  // is short, the price is negative or the store could not commit.
+  static bool buyGun(int32_t i, int32_t price);
+  static bool buyITEM(int32_t i, int32_t price);
 
   static int32_t getSession(int32_t x);
   static void setSession(int32_t x, int32_t value);
@@ -91,6 +96,7 @@ class playerPrefz : public ft::Component {
 
  private:
   static ft::Store& store();
+  static bool buy(const std::string& ownershipKey, int32_t price);
 };
 
 }  // namespace game

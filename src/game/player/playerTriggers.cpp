@@ -6,6 +6,7 @@
 #include "game/player/GenericIks.h"
 #include "game/missions/NewlevelsLogic.h"
 #include "game/player/HumanoidPlayerController.h"
+#include "game/player/thisGameVehicleLock.h"
 #include "platform/world.h"
 
 namespace game {
@@ -36,14 +37,14 @@ void playerTriggers::onTriggerEnter(ft::Collider& other) {
     // The bike's sensing collider sits two levels below the bike.
     ft::Transform* p = o.transform().parent();
     ft::Transform* bike = p ? p->parent() : nullptr;
-    if (bike) partner::call("thisGameVehicleLock", "CheckBike", ft::Arg(&bike->gameObject()));
+    if (bike && thisGameVehicleLock::instance) thisGameVehicleLock::instance->CheckBike(bike);
   }
   if (o.compareTag("assignC")) partner::call("moduleAfterEffects", "showDial", ft::Arg(3));
   if (o.compareTag("water")) invoke("drowned", kDrownDelay);
 }
 
 void playerTriggers::onTriggerExit(ft::Collider&) {
-  partner::call("thisGameVehicleLock", "ExitTrigger");
+  if (thisGameVehicleLock::instance) thisGameVehicleLock::instance->ExitTrigger();
 }
 
 void playerTriggers::drowned() {

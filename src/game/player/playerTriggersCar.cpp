@@ -1,11 +1,14 @@
 #include "game/player/playerTriggersCar.h"
 
+#include "game/player/fuelHandling.h"
+
 #include <string>
 
 #include "game/core/gameController.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/missions/TransportLevel.h"
 #include "game/player/bridgeUtils.h"
+#include "game/player/fuelHandling.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
 #include "platform/world.h"
@@ -55,7 +58,7 @@ void playerTriggersCar::onTriggerEnter(ft::Collider& other) {
   if (o.compareTag("trigger2") && TransportLevel::instance) TransportLevel::instance->triggered();
   if (o.compareTag("fuel")) {
     o.setActive(false);
-    partner::call("fuelHandling", "refill");
+    if (auto* fuel = fuelHandling::instance.get()) fuel->refill();
   }
   if (o.compareTag("trap") && gameController::instance)
     gameController::instance->delayGameOver(kWreckDelay, "You wrecked your vehicle!");

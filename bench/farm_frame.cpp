@@ -1,0 +1,133 @@
+// The busiest frame of the farm: the big field of level 13 (110 tiles) worked by the rotavator,
+// lowered, behind the tractor driving across it at full throttle through the real physics. One
+// iteration is one whole headless frame of 1/60 s: the game's logic and the physics step (no
+// drawing). The counter "budget" is the frame's share of a 16.7 ms frame.
+//
+//   build/release/bench/bench_farm_frame
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/HeadlessDevice.h"
+#include "engine/audio/recording_backend.h"
+#include "engine/harness/ScriptRunner.h"
+#include "engine/store/MemoryStore.h"
+#include "game/missions/FarmingGameController.h"
+#include "game/missions/fieldTrigger.h"
+#include "platform/analytics.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/navigation.h"
+#include "platform/pack.h"
+#include "platform/particles.h"
+#include "platform/physics.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+namespace {
+
+// Into the tractor, into the hitching area, the rotavator attached and lowered, and on to the field.
+constexpr const char* kSetUp = R"(
+frames 2
+pref "CURRENTLEVEL1" 13
+load 3
+seconds 5.5
+tap /Canvas/Objective/Box/Confirm
+seconds 1
+axis Vertical 1
+seconds 6
+axis Vertical 0
+frames 2
+axis Vertical 0.6
+axis Horizontal 1
+frames 78
+axis Horizontal 0
+seconds 1
+axis Vertical 0
+button Brake down
+seconds 1
+button Brake up
+expect active /Canvas/FarmButtons/Attach true
+button action1 tap
+frames 2
+set /Vehicles/Tractor/Tools/Rotavator@fieldTrigger totalPieces 1000000000
+button action2 tap
+axis Vertical 1
+seconds 2
+print /Vehicles/Tractor position
+print static FarmingGameController.State_Tool_Play
+print /Vehicles/Tractor/Tools/Rotavator activeSelf
+)";
+
+struct Farm {
+  std::unique_ptr<ft::World> world;
+  ft::Transform* tractor = nullptr;
+  ft::Transform* field = nullptr;
+  game::fieldTrigger* tool = nullptr;
+
+  Farm() {
+    ft::log::setQuiet(true);
+    world = std::make_unique<ft::World>(ft::Pack::load(ft::contentRoot() / "farm"));
+    ft::World& w = *world;
+    w.provide<ft::Store>(std::make_shared<ft::MemoryStore>());
+    w.provide<ft::Device>(std::make_shared<ft::app::HeadlessDevice>());
+    w.provide<ft::AnalyticsSdk>(std::make_shared<ft::RecordingAnalytics>());
+    ft::installUI(w);
+    ft::installAudio(w, std::make_shared<ft::RecordingAudioBackend>());
+    ft::installPhysics(w);
+    ft::installNavigation(w);
+    ft::AnimationSystem::of(w);
+    ft::TweenSystem::of(w);
+    ft::ParticleSystemManager::of(w);
+    w.loadSceneImmediately(0);
+    std::ostringstream out;
+    ft::ScriptRunner runner(w, &out);
+    if (!runner.runText(kSetUp, "farm_frame set-up")) throw std::runtime_error(runner.error());
+    if (std::getenv("FT_BENCH_VERBOSE")) fprintf(stderr, "%s", out.str().c_str());
+    tractor = &w.findByPath("/Vehicles/Tractor")->transform();
+    field = &w.findByPath("/Levels/Level13/Field")->transform();
+    tool = w.findByPath("/Vehicles/Tractor/Tools/Rotavator")->getComponent<game::fieldTrigger>();
+    if (!game::FarmingGameController::State_Tool_Play) throw std::runtime_error("the tool is not lowered");
+  }
+
+  // Back to the start of the field with every tile to do again.
+  void restart() {
+    auto* body = tractor->gameObject().getComponent<ft::Rigidbody>();
+    body->movePosition({28.0f, tractor->position().y, -5.5f});
+    for (std::size_t i = 0; i < field->childCount(); ++i) field->child(i)->gameObject().setName("tile0");
+    world->frame(1.0 / 60.0);
+  }
+};
+
+}  // namespace
+
+static void BusiestFarmFrame(benchmark::State& state) {
+  Farm farm;
+  farm.restart();
+  int worked = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    farm.world->frame(1.0 / 60.0);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (farm.tractor->position().x > 84.0f) {
+      state.PauseTiming();
+      worked += farm.tool->currentPieces;
+      farm.tool->currentPieces = 0;
+      farm.restart();
+      state.ResumeTiming();
+    }
+  }
+  worked += farm.tool->currentPieces;
+  state.counters["tiles_worked"] = worked;
+  state.counters["budget"] = seconds / static_cast<double>(state.iterations()) / (1.0 / 60.0);
+}
+BENCHMARK(BusiestFarmFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);

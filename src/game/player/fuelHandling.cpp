@@ -1,0 +1,54 @@
+#include "game/player/fuelHandling.h"
+
+#include "game/core/gameController.h"
+#include "game/frontend/soundManager.h"
+#include "platform/device.h"
+#include "platform/reflect.h"
+#include "platform/world.h"
+
+namespace game {
+
+void fuelHandling::awake() {
+  instance = this;
+  showGauge();
+}
+
+void fuelHandling::showGauge() {
+  if (auto* bar = fuelBar.get()) bar->setFillAmount(currentfuel);
+  if (auto* alarm = lowFuelAlarm.get()) {
+    const bool low = currentfuel < kLowFuel;
+    if (alarm->activeSelf() != low) alarm->setActive(low);
+  }
+}
+
+void fuelHandling::fixedUpdate() {
+  if (pause) return;
+  currentfuel -= rateToDecrease / kStepsPerTank;
+  showGauge();
+  if (currentfuel <= 0.0f && !once) {
+    once = true;
+    if (auto* gc = gameController::instance.get()) gc->LevelFailed_watchVideo();
+  }
+}
+
+void fuelHandling::refill() {
+  soundManager::playFuelSound();
+  world().device().vibrate();
+  currentfuel = 1.0f;
+  // The next empty tank (after a rewarded continue) fails the level again.
+  once = false;
+  showGauge();
+}
+
+FT_COMPONENT(fuelHandling) {
+  t.staticField("instance", &fuelHandling::instance);
+  t.field("currentfuel", &fuelHandling::currentfuel);
+  t.field("rateToDecrease", &fuelHandling::rateToDecrease);
+  t.field("fuelBar", &fuelHandling::fuelBar);
+  t.field("once", &fuelHandling::once);
+  t.field("pause", &fuelHandling::pause);
+  t.field("lowFuelAlarm", &fuelHandling::lowFuelAlarm);
+  t.method("refill", &fuelHandling::refill);
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+// The fuel gauge of the driven vehicle: it empties a little on every physics step, fuel cans and
+// the rewarded continue fill it, and an empty tank fails the level once.
+#pragma once
+
+#include "platform/object.h"
+#include "platform/ui.h"
+
+namespace game {
+
+class fuelHandling : public ft::Component {
+ public:
+  static inline ft::Ref<fuelHandling> instance;
+  float currentfuel = 1.0f;              // 0 empty .. 1 full
+  float rateToDecrease = 1.0f;           // per physics step, in ten-thousandths of a tank
+  ft::Ref<ft::Image> fuelBar;            // the gauge (filled image), optional
+  bool once = false;                     // the empty-tank failure has been raised
+  bool pause = false;                    // consumption stopped
+  ft::Ref<ft::GameObject> lowFuelAlarm;  // optional: shown while the tank is nearly empty
+
+  static constexpr float kLowFuel = 0.2f;
+
+  static constexpr float kStepsPerTank = 10000.0f;
+
+  void awake() override;
+  void fixedUpdate() override;
+
+  // Fills the tank, with the fuel sound and a vibration.
+  void refill();
+
+ private:
+  void showGauge();
+};
+
+}  // namespace game

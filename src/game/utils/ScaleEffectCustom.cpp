@@ -1,0 +1,54 @@
+#include "game/utils/ScaleEffectCustom.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/reflect.h"
+#include "platform/world.h"
+
+namespace game {
+
+void ScaleEffectCustom::start() {
+  running = true;
+  OrigVec = transform().localScale();
+  TargetVec = OrigVec + glm::vec3(scaleOffset);
+}
+
+void ScaleEffectCustom::update() {
+  if (!running) return;
+  value += ft::Time::smoothDeltaTime() * speed;
+  const glm::vec3 goal = dec ? OrigVec : TargetVec;
+  const glm::vec3 now = transform().localScale();
+  const glm::vec3 next = now + (goal - now) * std::clamp(value, 0.0f, 1.0f);
+  transform().setLocalScale(next);
+  diff = std::abs(goal.x - next.x);
+  if (diff < kTurnDistance) {
+    dec = !dec;
+    value = 0;
+  }
+}
+
+void ScaleEffectCustom::stop() {
+  running = false;
+  value = 0;
+  transform().setLocalScale(OrigVec);
+}
+
+void ScaleEffectCustom::resume() {
+  running = true;
+}
+
+FT_COMPONENT(ScaleEffectCustom) {
+  t.field("OrigVec", &ScaleEffectCustom::OrigVec);
+  t.field("TargetVec", &ScaleEffectCustom::TargetVec);
+  t.field("scaleOffset", &ScaleEffectCustom::scaleOffset);
+  t.field("speed", &ScaleEffectCustom::speed);
+  t.field("running", &ScaleEffectCustom::running);
+  t.field("dec", &ScaleEffectCustom::dec);
+  t.field("value", &ScaleEffectCustom::value);
+  t.field("diff", &ScaleEffectCustom::diff);
+  t.method("stop", &ScaleEffectCustom::stop);
+  t.method("resume", &ScaleEffectCustom::resume);
+}
+
+}  // namespace game

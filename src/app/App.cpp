@@ -129,6 +129,11 @@ int runGame(const Options& opt, const WindowRunner& window) {
   if (opt.screenshot && !window)
     throw Refused{"--screenshot needs the window build; this build has no window backend"};
   if (opt.screenshot && opt.headless) throw Refused{"--screenshot draws in a window; leave out --headless"};
+  // The window build's loop plays at real-time pace and never reads a script: refused, not ignored.
+  if (opt.script && !opt.headless && window)
+    throw Refused{"--script runs without a window, in frames of exactly 1/60 s: add --headless"};
+  if (opt.dataDir && opt.dataDir->empty())
+    throw Refused{"--data-dir is empty (that would write into the working folder); give a folder"};
   if (opt.script && !fs::is_regular_file(*opt.script))
     throw Refused{"--script: cannot read '" + opt.script->string() + "'"};
 
@@ -240,7 +245,7 @@ int runGame(const Options& opt, const WindowRunner& window) {
       if (runner.runFile(*opt.script)) {
         log::info("script {} passed ({} frames)", opt.script->string(), runner.framesRun());
       } else {
-        std::cerr << runner.error() << std::endl;
+        std::cerr << log::oneLine(runner.error()) << std::endl;
         code = kExitFailed;
       }
     } else if (opt.frames) {
@@ -259,7 +264,7 @@ int runGame(const Options& opt, const WindowRunner& window) {
     }
     world.applicationQuit();
   } catch (const std::exception& e) {
-    std::cerr << "fieldtown: the game stopped at frame " << world.time().frameCount << ": " << e.what()
+    std::cerr << "fieldtown: the game stopped at frame " << world.time().frameCount << ": " << log::oneLine(e.what())
               << std::endl;
     return kExitFailed;
   }
@@ -310,13 +315,13 @@ int run(int argc, char** argv, const WindowRunner& window) {
   try {
     return runGame(opt, window);
   } catch (const LoadError& e) {
-    std::cerr << e.what() << std::endl;
+    std::cerr << log::oneLine(e.what()) << std::endl;
     return kExitRefused;
   } catch (const Refused& r) {
-    std::cerr << "fieldtown: " << r.message << std::endl;
+    std::cerr << "fieldtown: " << log::oneLine(r.message) << std::endl;
     return kExitRefused;
   } catch (const std::exception& e) {
-    std::cerr << "fieldtown: cannot start: " << e.what() << std::endl;
+    std::cerr << "fieldtown: cannot start: " << log::oneLine(e.what()) << std::endl;
     return kExitRefused;
   } catch (...) {
     std::cerr << "fieldtown: cannot start: an unknown error" << std::endl;

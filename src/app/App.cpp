@@ -264,8 +264,8 @@ int runGame(const Options& opt, const WindowRunner& window) {
     }
     world.applicationQuit();
   } catch (const std::exception& e) {
-    std::cerr << "fieldtown: the game stopped at frame " << world.time().frameCount << ": " << log::oneLine(e.what())
-              << std::endl;
+    std::cerr << "fieldtown: the game stopped at frame " << world.time().frameCount << ": "
+              << log::oneLine(e.what()) << std::endl;
     return kExitFailed;
   }
   return code;

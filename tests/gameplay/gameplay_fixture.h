@@ -50,9 +50,7 @@ struct AdsWatch {
 
 // Registered under the game's names only while the game has no components of those names.
 inline void registerStandIns() {
-  static const bool done = [] {
-    return true;
-  }();
+  static const bool done = [] { return true; }();
   (void)done;
 }
 

@@ -210,7 +210,8 @@ TEST(StaticField, PropertiesAreReadAndWrittenThroughTheirFunctions) {
   EXPECT_EQ(harness::readStatic(w, "Probe.nextLevel"), 4);
   harness::writeStatic(w, "Probe.level", 7);
   EXPECT_EQ(Probe::level, 7);
-  EXPECT_EQ(errorOf([&] { harness::writeStatic(w, "Probe.nextLevel", 1); }), "'Probe.nextLevel' is read-only");
+  EXPECT_EQ(errorOf([&] { harness::writeStatic(w, "Probe.nextLevel", 1); }),
+            "'Probe.nextLevel' is read-only");
   EXPECT_EQ(errorOf([&] { harness::writeStatic(w, "Probe.level", "high"); }),
             "'Probe.level': expected a whole number, got \"high\"");
 }

@@ -121,13 +121,25 @@ TEST_F(Queries, AQuerySeesWhatMovedJustBeforeItWithNoStepBetween) {
     float x;  // where a ray along +x meets the post's near face afterwards (0: it is not on the ray)
   };
   const Case cases[] = {
-      {"the post itself", [](auto&, auto& post, auto&) { post.transform().setPosition({20, 0, 30}); }, 19.5f},
-      {"its parent", [](auto& rig, auto&, auto&) { rig.transform().setPosition({24, 0, 30}); }, 25.5f},
-      {"its parent's scale", [](auto& rig, auto&, auto&) { rig.transform().setLocalScale(glm::vec3(3)); }, 34.5f},
+      {"the post itself",
+       [](auto&, auto& post, auto&) {
+         post.transform().setPosition({20, 0, 30});
+       },
+       19.5f},
+      {"its parent",
+       [](auto& rig, auto&, auto&) {
+         rig.transform().setPosition({24, 0, 30});
+       },
+       25.5f},
+      {"its parent's scale", [](auto& rig, auto&, auto&) { rig.transform().setLocalScale(glm::vec3(3)); },
+       34.5f},
       {"its parent's turn",
-       [](auto& rig, auto&, auto&) { rig.transform().setRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0))); },
+       [](auto& rig, auto&, auto&) {
+         rig.transform().setRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
+       },
        27.5f},
-      {"a new parent", [](auto&, auto& post, auto& other) { post.transform().setParent(&other.transform(), false); }, 41.5f},
+      {"a new parent",
+       [](auto&, auto& post, auto& other) { post.transform().setParent(&other.transform(), false); }, 41.5f},
       {"its layer", [](auto&, auto& post, auto&) { post.setLayer(2); }, 0},
       {"switched off", [](auto&, auto& post, auto&) { post.setActive(false); }, 0},
   };

@@ -31,8 +31,8 @@ std::vector<std::string> stems(const std::filesystem::path& dir, const char* ext
 std::filesystem::path generate(const char* tool, const std::vector<std::string>& names,
                                const std::string& tag) {
   // A folder of this run's own: several checkouts may run these tests at once.
-  auto out = std::filesystem::temp_directory_path() /
-             ("ft_generated_" + tag + "_" + std::to_string(::getpid()));
+  auto out =
+      std::filesystem::temp_directory_path() / ("ft_generated_" + tag + "_" + std::to_string(::getpid()));
   std::filesystem::remove_all(out);
   std::string cmd = std::string("'") + tool + "' '" + out.string() + "'";
   for (auto& n : names) cmd += " " + n;
@@ -41,8 +41,8 @@ std::filesystem::path generate(const char* tool, const std::vector<std::string>&
 }
 
 TEST(GeneratedContent, CommittedModelsAreWhatTheGeneratorWrites) {
-  for (const char* folder :
-       {"content/common/models", "content/farm/models", "tests/fixtures/packs/render/models", "tests/fixtures/packs/addon/models"}) {
+  for (const char* folder : {"content/common/models", "content/farm/models",
+                             "tests/fixtures/packs/render/models", "tests/fixtures/packs/addon/models"}) {
     SCOPED_TRACE(folder);
     auto names = stems(kSource / folder, ".glb");
     ASSERT_FALSE(names.empty());

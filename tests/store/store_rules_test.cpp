@@ -174,8 +174,11 @@ TEST_P(StoreRules, SetAllWritesEveryEntryAndALaterEntryWinsOverAnEarlierOne) {
   Store& s = *store_;
   s.setString("CASH", "old text");
   s.setInt("untouched", 5);
-  const StoreWrite writes[] = {{"CASH", int32_t(40)}, {"GUNS2", int32_t(10)}, {"ratio", 0.25f},
-                               {"name", "red tractor"s}, {"CASH", int32_t(100)}};
+  const StoreWrite writes[] = {{"CASH", int32_t(40)},
+                               {"GUNS2", int32_t(10)},
+                               {"ratio", 0.25f},
+                               {"name", "red tractor"s},
+                               {"CASH", int32_t(100)}};
   EXPECT_TRUE(s.setAll(writes));
   EXPECT_EQ(s.getInt("CASH", -1), 100);
   EXPECT_EQ(s.getString("CASH", "fb"), "fb");

@@ -66,8 +66,7 @@ class Helpers : public ::testing::Test {
     auto& p = o.addComponent<zObjectPooler>();
     for (std::size_t k = 0; k < sizes.size(); ++k) {
       ft::GameObject& parent = object(fmt::format("Kind{}", k));
-      for (int i = 0; i < sizes[k]; ++i)
-        object(fmt::format("K{}_{}", k, i), &parent).setActive(false);
+      for (int i = 0; i < sizes[k]; ++i) object(fmt::format("K{}_{}", k, i), &parent).setActive(false);
       p.parentTypes.emplace_back(&parent);
     }
     o.setActive(true);

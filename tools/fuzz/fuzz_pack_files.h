@@ -37,7 +37,8 @@ inline void loadScratchPack() {
     Pack::validate(Pack::load(scratchPack()));
   } catch (const LoadError& e) {
     std::string_view msg = e.what();
-    if (msg.find('\n') != std::string_view::npos || msg.rfind(scratchPack().string(), 0) != 0) __builtin_trap();
+    if (msg.find('\n') != std::string_view::npos || msg.rfind(scratchPack().string(), 0) != 0)
+      __builtin_trap();
   }
 }
 

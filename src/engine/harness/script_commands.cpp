@@ -1,7 +1,7 @@
 // The built-in commands of the script language (docs/scripting.md, "Commands").
+#include <cmath>
 #include <cstdint>
 #include <limits>
-#include <cmath>
 #include <ostream>
 
 #include <fmt/format.h>

@@ -431,8 +431,7 @@ void PhysicsWorld::applyBodySettings(Proxy& p, Rigidbody& b) {
   if (!(now == p.settings)) {
     p.settings = now;
     // Drag as a rate per second: velocity shrinks by e^(-drag) each second.
-    rb->setDamping(1.0f - std::exp(-std::max(0.0f, b.drag)),
-                   1.0f - std::exp(-std::max(0.0f, b.angularDrag)));
+    rb->setDamping(1.0f - std::exp(-std::max(0.0f, b.drag)), 1.0f - std::exp(-std::max(0.0f, b.angularDrag)));
     rb->setFriction(b.friction);
     rb->setRestitution(b.bounciness);
     btVector3 g = b.useGravity ? toBt(gravity) : btVector3(0, 0, 0);
@@ -470,7 +469,8 @@ bool PhysicsWorld::proxyCurrent(const Proxy& p) const {
   }
   for (std::size_t i = 0; i < p.given.size(); ++i) {
     const Collider* c = p.given[i].get();
-    if (!c || !c->isActiveAndEnabled() || p.keys[i] != c->shapeKey() || p.scales[i] != absScale(c->transform()))
+    if (!c || !c->isActiveAndEnabled() || p.keys[i] != c->shapeKey() ||
+        p.scales[i] != absScale(c->transform()))
       return false;
     if (p.kind == Proxy::Body && c->isTrigger) return false;
   }
@@ -597,8 +597,9 @@ void PhysicsWorld::rebuildStructure() {
     Rigidbody* body = aloneBody[i];
     Proxy* p = proxyOfCollider(*c);
     glm::vec3 s = absScale(c->transform());
-    if (p && (p->stale || p->kind != kind || p->body.get() != body || p->bodyKey != body || p->given.size() != 1 ||
-              p->given[0].get() != c || p->keys[0] != c->shapeKey() || p->scales[0] != s)) {
+    if (p &&
+        (p->stale || p->kind != kind || p->body.get() != body || p->bodyKey != body || p->given.size() != 1 ||
+         p->given[0].get() != c || p->keys[0] != c->shapeKey() || p->scales[0] != s)) {
       removeProxy(*p);
       p = nullptr;
     }

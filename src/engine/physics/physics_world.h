@@ -41,8 +41,8 @@ inline btTransform toBt(glm::vec3 p, glm::quat q) {
 struct Proxy {
   enum Kind { Static, Trigger, Character, Body };
   Kind kind = Static;
-  Ref<Collider> collider;               // Static, Trigger, Character
-  Ref<Rigidbody> body;                  // Body; for a trigger the body it moves with (may be empty)
+  Ref<Collider> collider;  // Static, Trigger, Character
+  Ref<Rigidbody> body;     // Body; for a trigger the body it moves with (may be empty)
   // The body's address, for identity tests on every pair of every step (the proxy is rebuilt when
   // its body changes or goes).
   const Rigidbody* bodyKey = nullptr;

@@ -149,8 +149,8 @@ int runWindow(World& world, const WindowRunOptions& opt) {
     }
     world.applicationQuit();
   } catch (const std::exception& e) {
-    std::cerr << "fieldtown: the game stopped at frame " << world.time().frameCount << ": " << log::oneLine(e.what())
-              << std::endl;
+    std::cerr << "fieldtown: the game stopped at frame " << world.time().frameCount << ": "
+              << log::oneLine(e.what()) << std::endl;
     renderer->releaseGl();
     audio.setBackend(nullptr);
     return 1;

@@ -81,8 +81,9 @@ std::shared_ptr<Texture> Texture::load(const std::filesystem::path& file, std::s
   int w = 0, h = 0, n = 0;
   // The size is read from the header first: a picture too large to keep is refused before it is decoded.
   if (stbi_info(file.string().c_str(), &w, &h, &n) && (w > kMaxTextureSide || h > kMaxTextureSide))
-    throw std::runtime_error(file.string() + ": the picture is " + std::to_string(w) + "x" + std::to_string(h) +
-                             " pixels; a texture is at most " + std::to_string(kMaxTextureSide) + " a side");
+    throw std::runtime_error(file.string() + ": the picture is " + std::to_string(w) + "x" +
+                             std::to_string(h) + " pixels; a texture is at most " +
+                             std::to_string(kMaxTextureSide) + " a side");
   unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
   if (!data)
     throw std::runtime_error(file.string() + ": cannot read the picture (" + stbi_failure_reason() + ")");

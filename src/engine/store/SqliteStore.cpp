@@ -645,7 +645,8 @@ bool SqliteStore::setAll(std::span<const StoreWrite> writes) {
     return false;
   }
   if (int rc = query(db_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
-    log::error("store {}: could not start a transaction of {} keys: {}", name_, writes.size(), sqlite3_errmsg(db_));
+    log::error("store {}: could not start a transaction of {} keys: {}", name_, writes.size(),
+               sqlite3_errmsg(db_));
     return false;
   }
   sqlite3_stmt* stmt = stmts_->put;

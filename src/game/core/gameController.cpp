@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/ads/ZEPAdsManager.h"
 #include "game/core/cashHandler.h"
 #include "game/core/gameUIController.h"
 #include "game/core/levelDesignerGeneric.h"
@@ -9,7 +10,6 @@
 #include "game/core/statics_.h"
 #include "game/core/timeController.h"
 #include "game/frontend/adszManager.h"
-#include "game/ads/ZEPAdsManager.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/player/fuelHandling.h"
 #include "game/services/ZEPAnalyticsManager.h"

@@ -1,10 +1,10 @@
 #include "game/core/gameUIController.h"
 
+#include "game/ads/ZEPAdsManager.h"
 #include "game/core/gameController.h"
 #include "game/core/playerPrefz.h"
 #include "game/core/statics_.h"
 #include "game/core/timeController.h"
-#include "game/ads/ZEPAdsManager.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/player/bridgeUtils.h"
 #include "game/services/ZEPAnalyticsManager.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "game/ads/ZEPAdsManager.h"
 #include "game/core/playerPrefz.h"
 #include "game/core/statics_.h"
 #include "game/frontend/adszManager.h"
-#include "game/ads/ZEPAdsManager.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/services/ZEPAnalyticsManager.h"
 #include "platform/log.h"

@@ -69,5 +69,26 @@ void BM_SetInt(benchmark::State& state, ft::SqliteStore::Sync sync) {
 
 BENCHMARK_CAPTURE(BM_SetInt, sync_full, ft::SqliteStore::Sync::Full)->UseRealTime()->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_SetInt, sync_normal, ft::SqliteStore::Sync::Normal)->UseRealTime()->MinTime(2.0);
+// The default: the caller pays Normal's cost; the journal reaches the disk on the store's own thread.
+BENCHMARK_CAPTURE(BM_SetInt, sync_background, ft::SqliteStore::Sync::Background)->UseRealTime()->MinTime(2.0);
+
+// How long after a write returns it is on the disk with Sync::Background (the window a power cut could
+// still take it in); the write and the wait together, one at a time.
+void BM_SetIntUntilDurable(benchmark::State& state) {
+  const fs::path dir = benchFolder();
+  auto store = ft::SqliteStore::open(dir / "store.sqlite", ft::SqliteStore::Sync::Background);
+  if (!store->persistent()) {
+    state.SkipWithError("the store could not be opened on disk");
+    return;
+  }
+  int32_t i = 0;
+  for (auto _ : state) {
+    store->setInt("progress.cash", i++);
+    store->waitDurable();
+  }
+  store.reset();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_SetIntUntilDurable)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Set-up, build, play and test on a Debian machine.
 #   tools/dev.sh play [ARGS...]   install what is missing, build, start the game
-#   tools/dev.sh test             install what is missing, build, run every test (release and ASan+UBSan)
+#   tools/dev.sh test             install what is missing, build, run every test (release and ASan+UBSan),
+#                                 then the ad and configuration tests under ThreadSanitizer
+#   tools/dev.sh fuzz [SECONDS]   build the fuzz targets (clang-14) and run each on its corpus (60 s each)
+#   tools/dev.sh monkey [ARGS...] random input into every scene of the farm pack under ASan+UBSan
+#   tools/dev.sh ci               test, then a short fuzz run and a short monkey run (what CI runs)
 #   tools/dev.sh deps             only install what is missing
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,6 +32,28 @@ build() {  # build PRESET
   cmake --build --preset "$1" -j "$(jobs)"
 }
 
+# Each fuzz target with its corpus; new inputs go to a scratch folder, never into the repository.
+fuzz() {  # fuzz SECONDS
+  build fuzz
+  local scratch
+  scratch=$(mktemp -d)
+  local target corpus
+  for pair in scene:corpus project:corpus_project assets:corpus_assets gameplay:corpus_gameplay; do
+    target=${pair%%:*}
+    corpus=${pair#*:}
+    mkdir -p "$scratch/$target"
+    echo "fuzz_$target: $1 s on tools/fuzz/$corpus"
+    TMPDIR="$scratch" build/fuzz/tools/fuzz/fuzz_"$target" -max_total_time="$1" -timeout=10 -rss_limit_mb=2048 \
+      -dict=tools/fuzz/scene.dict -print_final_stats=1 "$scratch/$target" "tools/fuzz/$corpus"
+  done
+  rm -rf "$scratch"
+}
+
+monkey() {
+  build asan
+  python3 tools/monkey.py --binary build/asan/fieldtown "$@"
+}
+
 case "${1:-play}" in
   deps) deps ;;
   play)
@@ -43,6 +69,31 @@ case "${1:-play}" in
     # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
     build asan
     ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j "$(jobs)"
+    # The ad networks and the configuration service call back from threads of their own: their
+    # tests (only those: tests/ads) once more under ThreadSanitizer.
+    build tsan
+    ctest --preset tsan -j "$(jobs)"
     ;;
-  *) echo "usage: tools/dev.sh play|test|deps" >&2; exit 2 ;;
+  fuzz)
+    deps
+    fuzz "${2:-60}"
+    ;;
+  monkey)
+    shift
+    deps
+    monkey "$@"
+    ;;
+  ci)
+    "$0" test
+    monkey --rounds 1 --steps 150
+    # Short on purpose: building the fuzz targets from scratch takes most of CI's time left. On a
+    # machine so slow that the tests alone took FT_CI_FUZZ_AFTER seconds (35 minutes), the fuzz
+    # step is left out with a line saying so, to keep the whole run inside CI's hour.
+    if [ "$SECONDS" -lt "${FT_CI_FUZZ_AFTER:-2100}" ]; then
+      fuzz "${FT_CI_FUZZ_SECONDS:-15}"
+    else
+      echo "fuzz: left out: the tests took ${SECONDS} s (over ${FT_CI_FUZZ_AFTER:-2100} s); run tools/dev.sh fuzz"
+    fi
+    ;;
+  *) echo "usage: tools/dev.sh play|test|fuzz|monkey|ci|deps" >&2; exit 2 ;;
 esac

@@ -18,6 +18,7 @@
 #include "engine/audio/recording_backend.h"
 #include "engine/device/DesktopDevice.h"
 #include "engine/harness/ScriptRunner.h"
+#include "engine/sdk/AdServices.h"
 #include "engine/sdk/DesktopAnalytics.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/SqliteStore.h"
@@ -128,6 +129,11 @@ int runGame(const Options& opt, const WindowRunner& window) {
   if (opt.screenshot && !window)
     throw Refused{"--screenshot needs the window build; this build has no window backend"};
   if (opt.screenshot && opt.headless) throw Refused{"--screenshot draws in a window; leave out --headless"};
+  // The window build's loop plays at real-time pace and never reads a script: refused, not ignored.
+  if (opt.script && !opt.headless && window)
+    throw Refused{"--script runs without a window, in frames of exactly 1/60 s: add --headless"};
+  if (opt.dataDir && opt.dataDir->empty())
+    throw Refused{"--data-dir is empty (that would write into the working folder); give a folder"};
   if (opt.script && !fs::is_regular_file(*opt.script))
     throw Refused{"--script: cannot read '" + opt.script->string() + "'"};
 
@@ -161,7 +167,8 @@ int runGame(const Options& opt, const WindowRunner& window) {
   }
 
   World world(pack);
-  world.provide<Store>(std::shared_ptr<Store>(SqliteStore::open(storeFile)));
+  auto store = std::shared_ptr<Store>(SqliteStore::open(storeFile));
+  world.provide<Store>(store);
   NavMesh::setCacheFolder(storeFile.parent_path() / "navmesh");  // built meshes, for the next run
   const std::string identifier = pack->settings.value("identifier", "org.fieldtown." + opt.pack);
   if (windowed) {
@@ -186,6 +193,8 @@ int runGame(const Options& opt, const WindowRunner& window) {
   } else {
     world.provide<AnalyticsSdk>(std::make_shared<RecordingAnalytics>());
   }
+  // The ad networks and the remote configuration (simulated networks in the window build).
+  installAdServices(world, store, windowed);
   try {
     installUI(world);
   } catch (const DecodeError& e) {
@@ -236,7 +245,7 @@ int runGame(const Options& opt, const WindowRunner& window) {
       if (runner.runFile(*opt.script)) {
         log::info("script {} passed ({} frames)", opt.script->string(), runner.framesRun());
       } else {
-        std::cerr << runner.error() << std::endl;
+        std::cerr << log::oneLine(runner.error()) << std::endl;
         code = kExitFailed;
       }
     } else if (opt.frames) {
@@ -255,7 +264,7 @@ int runGame(const Options& opt, const WindowRunner& window) {
     }
     world.applicationQuit();
   } catch (const std::exception& e) {
-    std::cerr << "fieldtown: the game stopped at frame " << world.time().frameCount << ": " << e.what()
+    std::cerr << "fieldtown: the game stopped at frame " << world.time().frameCount << ": " << log::oneLine(e.what())
               << std::endl;
     return kExitFailed;
   }
@@ -306,13 +315,13 @@ int run(int argc, char** argv, const WindowRunner& window) {
   try {
     return runGame(opt, window);
   } catch (const LoadError& e) {
-    std::cerr << e.what() << std::endl;
+    std::cerr << log::oneLine(e.what()) << std::endl;
     return kExitRefused;
   } catch (const Refused& r) {
-    std::cerr << "fieldtown: " << r.message << std::endl;
+    std::cerr << "fieldtown: " << log::oneLine(r.message) << std::endl;
     return kExitRefused;
   } catch (const std::exception& e) {
-    std::cerr << "fieldtown: cannot start: " << e.what() << std::endl;
+    std::cerr << "fieldtown: cannot start: " << log::oneLine(e.what()) << std::endl;
     return kExitRefused;
   } catch (...) {
     std::cerr << "fieldtown: cannot start: an unknown error" << std::endl;

@@ -21,7 +21,12 @@ struct LogLine {
 
 namespace log {
 
-// Writes one line. The text is written as it is (no format string is applied).
+// The text as one printable line: a line break, a tab, any other control byte and DEL become escapes
+// (a backslash and n, t, r, or x and two hex digits). Names from content, file names and command-line values
+// pass through it so that nothing they hold can start a line of its own.
+std::string oneLine(std::string_view text);
+
+// Writes one line (through oneLine). The text is written as it is (no format string is applied).
 void write(LogLevel level, std::string_view text);
 
 template <class... Args>

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -44,16 +46,34 @@ class LoadError : public std::runtime_error {
 };
 
 // JSON text parsed with the line of every value, keyed by JSON pointer ("/objects/0/name").
+// The lines are kept as a tree of the file's containers and members (not one full pointer per value),
+// so that their size grows with the file's size whatever its nesting; scalars of an array that share the
+// line of the element before them are not kept.
 struct ParsedJson {
   json value;
   std::string origin;
-  std::map<std::string, int, std::less<>> lines;
+  struct Lines {
+    std::vector<int> line;                                            // by node; node 0 is the root
+    std::map<std::pair<int, std::string>, int, std::less<>> members;  // (object node, key) -> node
+    std::map<std::pair<int, std::size_t>, int> items;                 // (array node, index) -> node
+  } lines;
   int lineOf(std::string_view pointer) const;  // the nearest enclosing value's line
 };
+
+// Limits on content files: past one, the file is refused with one LoadError naming the limit.
+inline constexpr int kMaxJsonDepth = 64;  // arrays and objects inside each other
+inline constexpr std::size_t kMaxProjectFileBytes = std::size_t(1) << 20;  // project.json: 1 MiB
+inline constexpr std::size_t kMaxAssetsFileBytes = std::size_t(4) << 20;   // assets.json: 4 MiB
+inline constexpr std::size_t kMaxSceneFileBytes = std::size_t(16) << 20;   // scenes, prefabs: 16 MiB
+// The size limit of a content file by its name: project.json, assets.json, else a scene or prefab.
+std::size_t maxJsonFileBytes(const std::filesystem::path& file);
+
+// Throws LoadError (with the line) for a syntax error, a number that is not finite or nesting deeper than
+// kMaxJsonDepth.
 // A key written as one token of a JSON pointer ("a/b" is "a~1b", "~" is "~0").
 std::string jsonPointerToken(std::string_view key);
-// Throws LoadError (with the line) for a syntax error.
 ParsedJson parseJson(std::string_view text, std::string origin);
+// Refuses a file larger than maxJsonFileBytes(file) before reading it.
 ParsedJson parseJsonFile(const std::filesystem::path& file);
 
 class Prefab {

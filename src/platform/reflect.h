@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -57,6 +58,24 @@ class DecodeError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A whole number of a file as it is written: nothing when the value is not a whole number or does not
+// fit in 64 bits (18446744073709551615 is not -1, 4294967296 is not 0 once narrowed).
+inline std::optional<int64_t> wholeNumber(const json& j) {
+  if (j.is_number_unsigned()) {
+    auto u = j.get<uint64_t>();
+    if (u > uint64_t(INT64_MAX)) return std::nullopt;
+    return int64_t(u);
+  }
+  if (j.is_number_integer()) return j.get<int64_t>();
+  return std::nullopt;
+}
+// A whole number from lo to hi, else nothing.
+inline std::optional<int> wholeNumberIn(const json& j, int lo, int hi) {
+  auto v = wholeNumber(j);
+  if (!v || *v < lo || *v > hi) return std::nullopt;
+  return int(*v);
+}
 
 // ---- value types -------------------------------------------------------------------------------
 

@@ -14,7 +14,9 @@
 
 #include "engine/audio/recording_backend.h"
 #include "engine/device/RecordingDevice.h"
+#include "engine/sdk/RecordingAds.h"
 #include "engine/store/MemoryStore.h"
+#include "game/ads/ZEPAdsManager.h"
 #include "game/core/statics_.h"
 #include "platform/analytics.h"
 #include "platform/audio.h"
@@ -26,29 +28,20 @@
 
 namespace fttest {
 
-// Answers the menus' ad calls the way the ad manager does: counts interstitials and banners and
-// keeps the asker of a rewarded video, so a test can end the video with or without the reward.
-// It is registered as "ZEPAdsManager" only while the game itself has no component of that name.
-class FakeAdsManager : public ft::Component {
- public:
+// Watches the game's ad manager: counts the interstitials and banners the menus ask for and keeps
+// the reward callback of the last rewarded video, so a test can end the video with or without the
+// reward. The manager runs on recording networks that never fill, so no ad is shown by itself.
+struct AdsWatch {
   int interstitials = 0;
   int banners = 0;
   int rewardedAsks = 0;
-  ft::Ref<ft::Component> asker;
+  ft::Ref<game::ZEPAdsManager> manager;
 
-  void ShowInterstitial() { ++interstitials; }
-  void showBanners() { ++banners; }
-  void ShowRewardedVideo(ft::Component* who) {
-    ++rewardedAsks;
-    asker = who;
-  }
   // The video ended: the asker hears whether the reward was earned.
   void finishVideo(bool earned) {
-    if (auto* a = asker.get()) ft::World::call(*a, "OnRewardedComplete", ft::Arg(earned));
+    if (auto* m = manager.get(); m && m->tmpOnRewardedComplete) m->tmpOnRewardedComplete(earned);
   }
 };
-
-bool registerFakeAdsManager();
 
 class FrontendWorld : public ::testing::Test {
  protected:
@@ -64,7 +57,6 @@ class FrontendWorld : public ::testing::Test {
     ft::log::setQuiet(true);
     ft::log::clearCapture();
     game::statics_::resetSession();
-    registerFakeAdsManager();
     auto& v = pack->settings.values;
     v["storeDetailsPage"] = "https://store.test/apps/details?id=";
     v["moreGamesPage"] = "https://store.test/developer?id=Fieldtown";
@@ -131,14 +123,25 @@ class FrontendWorld : public ::testing::Test {
     if (!c) throw std::runtime_error("no such component at " + std::string(path));
     return *c;
   }
-  FakeAdsManager& addAdsManager() {
+  std::shared_ptr<ft::RecordingPlumo> plumo = std::make_shared<ft::RecordingPlumo>();
+  std::shared_ptr<ft::RecordingVexa> vexa = std::make_shared<ft::RecordingVexa>();
+  AdsWatch adsWatch;
+  AdsWatch& addAdsManager() {
     // A plug-in object: it stays across scene loads.
+    world->provide<ft::PlumoSdk>(plumo);
+    world->provide<ft::VexaSdk>(vexa);
     ft::GameObject& o = world->createObject("Ads");
     world->dontDestroyOnLoad(o);
-    auto* c = dynamic_cast<FakeAdsManager*>(&o.addComponent(*ft::findComponentType("ZEPAdsManager")));
-    if (!c) throw std::runtime_error("the game has its own ad manager now: use it here");
+    auto& m = o.addComponent<game::ZEPAdsManager>();
+    adsWatch.manager = &m;
+    m.requestObserver = [w = &adsWatch](const char* request) {
+      const std::string_view r(request);
+      if (r.starts_with("ShowInterstitial")) ++w->interstitials;
+      if (r == "showBanners") ++w->banners;
+      if (r == "ShowRewardedVideo") ++w->rewardedAsks;
+    };
     frame();
-    return *c;
+    return adsWatch;
   }
 
   std::vector<std::string> events() const {

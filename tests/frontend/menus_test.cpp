@@ -77,7 +77,7 @@ TEST_F(MainMenu, MusicAndSoundDriveTheMixerLevelsAndFaces) {
 }
 
 TEST_F(MainMenu, PlayWithAnAdManagerShowsTheInterstitialAndSendsTheEvent) {
-  FakeAdsManager& ads = addAdsManager();
+  AdsWatch& ads = addAdsManager();
   game::mainMenu& m = open();
   EXPECT_EQ(ads.banners, 1);
   m.playButton();
@@ -97,7 +97,7 @@ TEST_F(MainMenu, SettingsAndExitSendTheirEventsWithOrWithoutAnAdManager) {
   m.ButtonSettings();  // analytics present, ad manager absent: the event goes, no crash
   EXPECT_EQ(count("SettingsBtn"), 1);
 
-  FakeAdsManager& ads = addAdsManager();
+  AdsWatch& ads = addAdsManager();
   m.ButtonSettings();
   EXPECT_EQ(count("SettingsBtn"), 2);
   EXPECT_EQ(ads.interstitials, 1);
@@ -126,7 +126,7 @@ TEST_F(MainMenu, WithoutAnalyticsTheButtonsStillWork) {
 }
 
 TEST_F(MainMenu, CashVideoPaysExactlyOneHundredWhenEarned) {
-  FakeAdsManager& ads = addAdsManager();
+  AdsWatch& ads = addAdsManager();
   game::mainMenu& m = open();
   playerPrefz::setCash(30);
   m.WatchVideoReward();
@@ -218,7 +218,7 @@ TEST_F(LevelGrid, OpenLevelsPlayAndLockedOnesShowTheLockAndDoNothing) {
 }
 
 TEST_F(LevelGrid, PickWithAnAdManagerShowsTheInterstitialAndLogsTheLevel) {
-  FakeAdsManager& ads = addAdsManager();
+  AdsWatch& ads = addAdsManager();
   store->setInt("OPENLEVELS", 3);
   open(10).M_mode(1);
   button(2).click();
@@ -227,7 +227,7 @@ TEST_F(LevelGrid, PickWithAnAdManagerShowsTheInterstitialAndLogsTheLevel) {
 }
 
 TEST_F(LevelGrid, GridLaidOutAgainStillStartsTheLevelOncePerPress) {
-  FakeAdsManager& ads = addAdsManager();
+  AdsWatch& ads = addAdsManager();
   store->setInt("OPENLEVELS", 2);
   game::levelSelection& s = open(5);  // start lays it out twice
   s.init1();
@@ -238,7 +238,7 @@ TEST_F(LevelGrid, GridLaidOutAgainStillStartsTheLevelOncePerPress) {
 }
 
 TEST_F(LevelGrid, RewardedUnlockOpensTheNextLevelAtOnce) {
-  FakeAdsManager& ads = addAdsManager();
+  AdsWatch& ads = addAdsManager();
   store->setInt("OPENLEVELS", 3);
   game::levelSelection& s = open(10);
   s.zwatchVideoButton();
@@ -269,7 +269,7 @@ TEST_F(LevelGrid, ScoreModeOpensTheShopNotTheGrid) {
 }
 
 TEST_F(LevelGrid, MadeLockImageIsMadeOnceAndLeavesWithTheUnlock) {
-  FakeAdsManager& ads = addAdsManager();
+  AdsWatch& ads = addAdsManager();
   store->setInt("OPENLEVELS", 1);
   game::levelSelection& s = open(3, R"(, "B_insideLock": true)");
   s.init1();

@@ -194,7 +194,7 @@ TEST_F(Shop, TheVehicleLockOfferUnlocksTheOfferedItemAndReleasesTheBike) {
 }
 
 TEST_F(Shop, CashVideosPayOnlyWhenEarnedAndOnlyOneRedraws) {
-  FakeAdsManager& ads = addAdsManager();
+  AdsWatch& ads = addAdsManager();
   shop_script& s = open(50);
   s.watchVideo();
   ads.finishVideo(false);

@@ -9,7 +9,7 @@ namespace {
 TEST(Countdown, RunsOnTheFixedStepAndTimesOutOnce) {
   LevelWorld w(1);
   w.load();
-  FakeAdsManager& ads = w.addAdsManager();
+  AdsWatch& ads = w.addAdsManager();
   timeController& timer = *timeController::instance;
   timer.startTimerLevel(30.0f);
   w.seconds(10.0);

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine/audio/recording_backend.h"
+#include "engine/sdk/RecordingAds.h"
 #include "engine/store/MemoryStore.h"
+#include "game/ads/ZEPAdsManager.h"
 #include "game/core/cashHandler.h"
 #include "game/core/gameController.h"
 #include "game/core/gameUIController.h"
@@ -29,14 +31,14 @@
 
 namespace game::test {
 
-// Answers the level's ad calls as the ad manager would. For every interstitial it notes how many
-// analytics events had been sent by then, so a test can tell which event followed the ad.
-class FakeAdsManager : public ft::Component {
- public:
+// Watches the game's ad manager (on recording networks that never fill). For every interstitial
+// the level asks for it notes how many analytics events had been sent by then, so a test can tell
+// which event followed the ad.
+struct AdsWatch {
   std::shared_ptr<ft::RecordingAnalytics> analytics;
   std::vector<std::size_t> eventsBeforeAd;
+  ft::Ref<ZEPAdsManager> manager;
 
-  void ShowInterstitial() { eventsBeforeAd.push_back(analytics ? analytics->sentEvents().size() : 0); }
   int interstitials() const { return static_cast<int>(eventsBeforeAd.size()); }
   // The name of the first event sent after interstitial `i` ("" when none came after it).
   std::string eventAfterAd(std::size_t i) const {
@@ -49,10 +51,6 @@ class FakeAdsManager : public ft::Component {
 // Registered under the game's names only while the game has no components of those names.
 inline void registerStandIns() {
   static const bool done = [] {
-    if (!ft::findComponentType("ZEPAdsManager"))
-      ft::registerComponent<FakeAdsManager>("ZEPAdsManager", [](ft::ComponentTypeBuilder<FakeAdsManager>& t) {
-        t.method("ShowInterstitial", &FakeAdsManager::ShowInterstitial);
-      });
     return true;
   }();
   (void)done;
@@ -109,11 +107,20 @@ class LevelWorld {
   }
 
   // A plug-in ad manager that stays across scene loads.
-  FakeAdsManager& addAdsManager() {
-    auto& ads = addStandIn<FakeAdsManager>("Ads", "ZEPAdsManager");
-    world->dontDestroyOnLoad(ads.gameObject());
-    ads.analytics = analytics;
-    return ads;
+  AdsWatch& addAdsManager() {
+    world->provide<ft::PlumoSdk>(std::make_shared<ft::RecordingPlumo>());
+    world->provide<ft::VexaSdk>(std::make_shared<ft::RecordingVexa>());
+    ft::GameObject& o = world->createObject("Ads");
+    world->dontDestroyOnLoad(o);
+    auto& m = o.addComponent<ZEPAdsManager>();
+    adsWatch_ = std::make_unique<AdsWatch>();
+    adsWatch_->analytics = analytics;
+    adsWatch_->manager = &m;
+    m.requestObserver = [w = adsWatch_.get()](const char* request) {
+      if (std::string_view(request).starts_with("ShowInterstitial"))
+        w->eventsBeforeAd.push_back(w->analytics ? w->analytics->sentEvents().size() : 0);
+    };
+    return *adsWatch_;
   }
   // The gameplay cash display: a text that shows the stored cash.
   cashHandler& addCashDisplay() {
@@ -163,6 +170,7 @@ class LevelWorld {
   }
 
   std::unique_ptr<ft::World> world;
+  std::unique_ptr<AdsWatch> adsWatch_;
   std::shared_ptr<ft::MemoryStore> store;
   std::shared_ptr<ft::RecordingAnalytics> analytics;
 };

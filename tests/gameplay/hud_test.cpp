@@ -48,7 +48,7 @@ TEST(LeavingTheLevel, NextAndMainMenuReportAfterTheirAdOnlyWithAnAdManager) {
       SCOPED_TRACE(std::string(c.event) + (withAds ? " with ads" : " without ads"));
       LevelWorld w(c.level);
       w.load();
-      FakeAdsManager* ads = withAds ? &w.addAdsManager() : nullptr;
+      AdsWatch* ads = withAds ? &w.addAdsManager() : nullptr;
       if (c.menu)
         w.hud().mainMenuButton();
       else

@@ -66,7 +66,7 @@ TEST(LevelEnd, ResultIsReportedAfterTheLevelEndAd) {
     SCOPED_TRACE(c.event);
     LevelWorld w(c.level);
     w.load();
-    FakeAdsManager& ads = w.addAdsManager();
+    AdsWatch& ads = w.addAdsManager();
     if (c.passed)
       w.gc().LevelPassed();
     else
@@ -78,7 +78,7 @@ TEST(LevelEnd, ResultIsReportedAfterTheLevelEndAd) {
   // The pass without panels is a level end like any other.
   LevelWorld w(1);
   w.load();
-  FakeAdsManager& ads = w.addAdsManager();
+  AdsWatch& ads = w.addAdsManager();
   w.gc().LevelPassedFunctionsOnly();
   ASSERT_EQ(ads.interstitials(), 1);
   EXPECT_EQ(ads.eventAfterAd(0), "level-1-complete");
@@ -88,7 +88,7 @@ TEST(LevelEnd, FirstReportWins) {
   {
     LevelWorld w(2);
     w.load();
-    FakeAdsManager& ads = w.addAdsManager();
+    AdsWatch& ads = w.addAdsManager();
     w.addCashDisplay();
     w.gc().LevelPassed();
     w.gc().LevelFailed(gameController::healthFail);
@@ -106,7 +106,7 @@ TEST(LevelEnd, FirstReportWins) {
   // A delayed pass that comes due after a fail is ignored too.
   LevelWorld v(1);
   v.load();
-  FakeAdsManager& ads = v.addAdsManager();
+  AdsWatch& ads = v.addAdsManager();
   v.gc().LevelPassed_delay(1.0f);
   v.gc().delayGameOver(0.5f, std::string("You wrecked your vehicle!"));
   v.seconds(0.6);
@@ -150,7 +150,7 @@ TEST(LevelEnd, FailKindsPickTheirPanel) {
 TEST(LevelEnd, DeclinedVideoOfferReshowsTheFailWithoutCountingItAgain) {
   LevelWorld w(1);
   w.load();
-  FakeAdsManager& ads = w.addAdsManager();
+  AdsWatch& ads = w.addAdsManager();
   w.gc().LevelFailed_watchVideo();
   w.hud().Fail_watchVideo_panel();
   EXPECT_EQ(w.shownPanel(), "WatchVideo");

@@ -202,6 +202,19 @@ TEST(StaticField, ReadsAndWritesTheTable) {
             "a static field is written Type.field, got 'Probe'");
 }
 
+TEST(StaticField, PropertiesAreReadAndWrittenThroughTheirFunctions) {
+  ProbeWorld pw;
+  World& w = *pw.world;
+  Probe::level = 3;
+  EXPECT_EQ(harness::readStatic(w, "Probe.level"), 3);
+  EXPECT_EQ(harness::readStatic(w, "Probe.nextLevel"), 4);
+  harness::writeStatic(w, "Probe.level", 7);
+  EXPECT_EQ(Probe::level, 7);
+  EXPECT_EQ(errorOf([&] { harness::writeStatic(w, "Probe.nextLevel", 1); }), "'Probe.nextLevel' is read-only");
+  EXPECT_EQ(errorOf([&] { harness::writeStatic(w, "Probe.level", "high"); }),
+            "'Probe.level': expected a whole number, got \"high\"");
+}
+
 TEST(ValuesMatch, ComparesByJsonType) {
   struct Row {
     json expected, found;

@@ -11,6 +11,7 @@
 namespace ft::test {
 
 int Probe::instances = 0;
+int Probe::level = 0;
 
 void Probe::update() {
   ++ticks;
@@ -72,6 +73,10 @@ FT_COMPONENT(Probe) {
   t.property<int>(
       "doubled", [](const Probe& p) { return p.count * 2; }, nullptr);
   t.staticField("instances", &Probe::instances);
+  t.staticProperty<int>(
+      "level", [] { return Probe::level; }, [](const int& v) { Probe::level = v; });
+  t.staticProperty<int>(
+      "nextLevel", [] { return Probe::level + 1; }, nullptr);
   t.method("bump", &Probe::bump);
   t.method("add", &Probe::add);
   t.method("scale", &Probe::scale);

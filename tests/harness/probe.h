@@ -38,6 +38,7 @@ class Probe : public Component {
   float steer = 0;
   float wheel = 0;  // the scroll wheel axis
   static int instances;
+  static int level;  // reached through a static property
 
   void awake() override { ++instances; }
   void update() override;

@@ -132,7 +132,7 @@ const Case kCases[] = {
     {"expectStatic", "expect static Probe.instances 1", nullptr},
     {"expectStaticWrong", "expect static Probe.instances 2", "expected 2, found 1"},
     {"expectStaticUnknownField", "expect static Probe.total 1",
-     "Probe has no static field 'total' (static fields: instances)"},
+     "Probe has no static field 'total' (static fields: instances, level, nextLevel)"},
     {"expectStaticUnknownType", "expect static Prob.instances 1", "unknown component type 'Prob'"},
     // expect pref
     {"expectPrefs",

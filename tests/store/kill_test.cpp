@@ -95,7 +95,9 @@ class WriterMode : public testing::Environment {
     if (!file) return;
     if (!fd || !sync) _exit(5);
     _exit(runWriter(file, std::atoi(fd),
-                    std::strcmp(sync, "normal") == 0 ? SqliteStore::Sync::Normal : SqliteStore::Sync::Full));
+                    std::strcmp(sync, "normal") == 0       ? SqliteStore::Sync::Normal
+                    : std::strcmp(sync, "background") == 0 ? SqliteStore::Sync::Background
+                                                           : SqliteStore::Sync::Full));
   }
 };
 [[maybe_unused]] testing::Environment* const kWriterMode = testing::AddGlobalTestEnvironment(new WriterMode);
@@ -130,7 +132,10 @@ ChildRun runAndKill(const fs::path& file, SqliteStore::Sync sync, std::chrono::m
   }
   env.push_back(std::string(kFileVar) + "=" + file.string());
   env.push_back(std::string(kFdVar) + "=" + std::to_string(fds[1]));
-  env.push_back(std::string(kSyncVar) + "=" + (sync == SqliteStore::Sync::Normal ? "normal" : "full"));
+  env.push_back(std::string(kSyncVar) + "=" +
+                (sync == SqliteStore::Sync::Normal       ? "normal"
+                 : sync == SqliteStore::Sync::Background ? "background"
+                                                         : "full"));
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -301,7 +306,8 @@ TEST_P(StoreKill, EveryAcknowledgedWriteSurvivesAKill) {
 
 INSTANTIATE_TEST_SUITE_P(Sync, StoreKill,
                          testing::Values(Mode{"Full", SqliteStore::Sync::Full},
-                                         Mode{"Normal", SqliteStore::Sync::Normal}),
+                                         Mode{"Normal", SqliteStore::Sync::Normal},
+                                         Mode{"Background", SqliteStore::Sync::Background}),
                          [](const testing::TestParamInfo<Mode>& info) { return info.param.name; });
 
 }  // namespace

@@ -167,12 +167,6 @@ TEST_F(SqliteStoreTest, ABadFileIsMovedAsideWithOneErrorLineAndAFreshStoreTakesI
                  "PRAGMA user_version = 1;");
        },
        "unexpected schema"},
-      {"a store of a newer version",
-       [](const fs::path& file) {
-         { SqliteStore::open(file)->setInt("k", 1); }
-         rawExec(file, "PRAGMA user_version = 2");
-       },
-       "schema version 2"},
   };
   // store.sqlite.corrupt-<yyyymmdd>T<hhmmss>Z
   const auto isMovedName = [](const std::string& name) {

@@ -123,7 +123,7 @@ std::shared_ptr<AudioClip> audio_detail::clipFromJson(const std::string& name, c
   int channels = positiveInt(entry, "channels", 1), frequency = positiveInt(entry, "frequency", 44100);
   if (entry.contains("length")) {
     const json& len = entry["length"];
-    if (!len.is_number() || !(len.get<double>() > 0) || !std::isfinite(len.get<double>()))
+    if (!len.is_number() || !(len.get<double>() > 0) || !std::isfinite(len.get<float>()))
       throw DecodeError("length: expected a number of seconds above 0");
     length = len.get<float>();
   } else if (!path.empty()) {

@@ -79,7 +79,8 @@ class ComponentPool {
       free_ = b->next;
       return b;
     }
-    if (cursor_ + block_ > end_) {
+    // Measured as a distance: before the first chunk both are null, and null + block_ is undefined.
+    if (std::size_t(end_ - cursor_) < block_) {
       char* chunk = chunks().take();
       *reinterpret_cast<ComponentPool**>(chunk) = this;
       cursor_ = chunk + kHeader;

@@ -49,7 +49,31 @@ State& state() {
 
 }  // namespace
 
-void write(LogLevel level, std::string_view text) {
+std::string oneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          static constexpr char hex[] = "0123456789abcdef";
+          out += "\\x";
+          out += hex[c >> 4];
+          out += hex[c & 15];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out;
+}
+
+void write(LogLevel level, std::string_view raw) {
+  std::string text = oneLine(raw);
   State& s = state();
   std::lock_guard lock(s.mutex);
   // The text goes in as the message itself, never as a format string.

@@ -85,7 +85,7 @@ namespace {
 int layerIndex(const ProjectSettings& s, const json& v, const ParsedJson& src, const std::string& ptr) {
   int i = -1;
   if (v.is_number_integer())
-    i = v.get<int>();
+    i = wholeNumberIn(v, 0, 31).value_or(-1);
   else if (v.is_string())
     i = s.layerByName(v.get<std::string>());
   if (i < 0 || i > 31) fail(src, ptr, "collisionIgnore", "unknown layer " + v.dump());
@@ -244,6 +244,14 @@ void readAssets(Pack& pack, const std::filesystem::path& dir) {
         auto a = k->second(name, entry, pack);
         pack.assets[kind][name] = std::move(a);
       } catch (const DecodeError& e) {
+        throw LoadError(src.origin, src.lineOf("/" + kind + "/" + name), kind + " " + name, "", e.what());
+      } catch (const LoadError&) {
+        throw;
+      } catch (const std::bad_alloc&) {
+        throw LoadError(src.origin, src.lineOf("/" + kind + "/" + name), kind + " " + name, "",
+                        "out of memory while the asset was built");
+      } catch (const std::exception& e) {
+        // A loader's own refusal (a size it cannot make, ...) still names the file and the entry.
         throw LoadError(src.origin, src.lineOf("/" + kind + "/" + name), kind + " " + name, "", e.what());
       }
     }

@@ -280,12 +280,14 @@ TypeDesc scalar(Kind k, const char* name) {
       *static_cast<T*>(p) = j.get<bool>();
     } else if constexpr (std::is_same_v<T, int>) {
       if (!j.is_number_integer()) throw DecodeError(std::string("expected a whole number, got ") + j.dump());
-      int64_t v = j.get<int64_t>();
-      if (v < INT32_MIN || v > INT32_MAX) throw DecodeError("number out of range: " + j.dump());
-      *static_cast<T*>(p) = int(v);
+      auto v = wholeNumberIn(j, INT32_MIN, INT32_MAX);
+      if (!v) throw DecodeError("number out of range: " + j.dump());
+      *static_cast<T*>(p) = *v;
     } else if constexpr (std::is_floating_point_v<T>) {
       if (!j.is_number()) throw DecodeError(std::string("expected a number, got ") + j.dump());
-      *static_cast<T*>(p) = j.get<T>();
+      T v = j.get<T>();
+      if (!std::isfinite(v)) throw DecodeError("number out of range: " + j.dump());
+      *static_cast<T*>(p) = v;
     } else {
       if (!j.is_string()) throw DecodeError(std::string("expected a text, got ") + j.dump());
       *static_cast<T*>(p) = j.get<std::string>();
@@ -310,8 +312,12 @@ TypeDesc vector(Kind k, const char* name) {
     if (!j.is_array() || j.size() != N ||
         !std::all_of(j.begin(), j.end(), [](auto& e) { return e.is_number(); }))
       throw DecodeError("expected a list of " + std::to_string(N) + " numbers, got " + j.dump());
-    V& v = *static_cast<V*>(p);
-    for (int i = 0; i < N; ++i) v[i] = j[i].template get<float>();
+    V v{};
+    for (int i = 0; i < N; ++i) {
+      v[i] = j[i].template get<float>();
+      if (!std::isfinite(v[i])) throw DecodeError("number out of range: " + j[i].dump());
+    }
+    *static_cast<V*>(p) = v;
   };
   return t;
 }
@@ -405,7 +411,9 @@ TypeDesc makeEnumDesc(std::string name, std::vector<std::pair<std::string, int>>
   };
   t.decode = [names, set](void* p, const json& j, DecodeContext&) {
     if (j.is_number_integer()) {
-      set(p, int(j.get<int64_t>()));
+      auto v = wholeNumberIn(j, INT32_MIN, INT32_MAX);
+      if (!v) throw DecodeError("number out of range: " + j.dump());
+      set(p, *v);
       return;
     }
     if (j.is_string()) {

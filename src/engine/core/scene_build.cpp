@@ -345,7 +345,7 @@ class Builder {
     } else if (key == "layer") {
       int layer = -1;
       if (value.is_number_integer())
-        layer = value.get<int>();
+        layer = wholeNumberIn(value, 0, 31).value_or(-1);
       else if (value.is_string())
         layer = w_.settings().layerByName(value.get<std::string>());
       if (layer < 0 || layer > 31) ctx_.fail("unknown layer " + value.dump());

@@ -459,7 +459,7 @@ Node targetNode(const Target& t) {
   return objectNode(*t.object, t.text);
 }
 
-Node staticNode(std::string_view path, std::vector<Step>& steps) {
+Node staticNode(World& w, std::string_view path, std::vector<Step>& steps) {
   auto dot = path.find('.');
   if (dot == std::string_view::npos || dot == 0)
     throw InspectError("a static field is written Type.field, got '" + std::string(path) + "'");
@@ -476,11 +476,8 @@ Node staticNode(std::string_view path, std::vector<Step>& steps) {
     throw InspectError(typeName + " has no static field '" + steps.front().name +
                        "' (static fields: " + (names.empty() ? "none" : names) + ")");
   }
-  Node n;
-  n.type = f->type;
-  n.addr = f->address(nullptr);
-  n.where = typeName + "." + steps.front().name;
-  return n;
+  // A static field has an address; a static property is reached through its functions.
+  return fieldNode(w, *f, nullptr, typeName + "." + steps.front().name);
 }
 
 json componentJson(const Component& c) {
@@ -557,13 +554,13 @@ void writeField(World& w, const Target& t, std::string_view path, const json& va
 
 json readStatic(World& w, std::string_view path) {
   std::vector<Step> steps;
-  Node n = staticNode(path, steps);
+  Node n = staticNode(w, path, steps);
   return read(walk(w, n, steps, 1));
 }
 
 void writeStatic(World& w, std::string_view path, const json& value) {
   std::vector<Step> steps;
-  Node n = staticNode(path, steps);
+  Node n = staticNode(w, path, steps);
   write(w, walk(w, n, steps, 1), value);
 }
 

@@ -1,4 +1,6 @@
 // The built-in commands of the script language (docs/scripting.md, "Commands").
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <ostream>
 
@@ -69,7 +71,11 @@ void frames(Context& s) {
 void seconds(Context& s) {
   double sec = parseNumber(s.words.plain("the seconds"), "number of seconds");
   s.words.end();
-  if (sec < 0) fail("the seconds are not negative");
+  if (!(sec >= 0)) fail("the seconds are not negative");
+  // As many as `frames` can step (a whole number of frames up to 2147483647), never wrapped round.
+  constexpr double kMostSeconds = double(std::numeric_limits<int>::max()) / ScriptRunner::kFramesPerSecond;
+  if (sec > kMostSeconds)
+    fail("the seconds are at most " + std::to_string(std::int64_t(kMostSeconds)) + " (2147483647 frames)");
   s.step(int(std::lround(sec * ScriptRunner::kFramesPerSecond)));
 }
 

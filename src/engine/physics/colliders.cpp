@@ -71,7 +71,7 @@ const TypeDesc& LayerMask::customType() {
         const json& e = j[i];
         int layer = -1;
         if (e.is_number_integer())
-          layer = e.get<int>();
+          layer = wholeNumberIn(e, 0, 31).value_or(-1);
         else if (e.is_string())
           layer = LayerMask::nameToLayer(e.get<std::string>());
         if (layer < 0 || layer > 31)

@@ -42,7 +42,7 @@ int runWindow(World& world, const WindowRunOptions& opt) {
   std::string error;
   auto window = Window::open(wo, error);
   if (!window) {
-    std::cerr << "fieldtown: " << error << " (--headless runs without a window)" << std::endl;
+    std::cerr << "fieldtown: " << log::oneLine(error) << " (--headless runs without a window)" << std::endl;
     return 2;
   }
   log::info("window: {} driver, {}", window->driver(), window->glDescription());
@@ -52,7 +52,7 @@ int runWindow(World& world, const WindowRunOptions& opt) {
   try {
     renderer = std::make_shared<Renderer>();
   } catch (const std::exception& e) {
-    std::cerr << "fieldtown: the renderer cannot start: " << e.what() << std::endl;
+    std::cerr << "fieldtown: the renderer cannot start: " << log::oneLine(e.what()) << std::endl;
     return 2;
   }
   world.addSystem(renderer);
@@ -125,7 +125,7 @@ int runWindow(World& world, const WindowRunOptions& opt) {
             writePng(*opt.screenshot, size, Renderer::readPixels(size));
             log::info("saved {} ({}x{}, frame {})", opt.screenshot->string(), size.x, size.y, framesDone);
           } catch (const std::exception& e) {
-            std::cerr << "fieldtown: " << e.what() << std::endl;
+            std::cerr << "fieldtown: " << log::oneLine(e.what()) << std::endl;
             world.applicationQuit();
             renderer->releaseGl();
             audio.setBackend(nullptr);
@@ -149,7 +149,7 @@ int runWindow(World& world, const WindowRunOptions& opt) {
     }
     world.applicationQuit();
   } catch (const std::exception& e) {
-    std::cerr << "fieldtown: the game stopped at frame " << world.time().frameCount << ": " << e.what()
+    std::cerr << "fieldtown: the game stopped at frame " << world.time().frameCount << ": " << log::oneLine(e.what())
               << std::endl;
     renderer->releaseGl();
     audio.setBackend(nullptr);

@@ -15,6 +15,9 @@ namespace ft {
 
 namespace {
 
+// The largest texture side, from a file or a pattern (4096x4096 RGBA is 64 MiB).
+constexpr int kMaxTextureSide = 4096;
+
 uint8_t toByte(float f) {
   return uint8_t(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -76,6 +79,10 @@ std::shared_ptr<Texture> Texture::stripes(std::string name, int size, int stripe
 
 std::shared_ptr<Texture> Texture::load(const std::filesystem::path& file, std::string name) {
   int w = 0, h = 0, n = 0;
+  // The size is read from the header first: a picture too large to keep is refused before it is decoded.
+  if (stbi_info(file.string().c_str(), &w, &h, &n) && (w > kMaxTextureSide || h > kMaxTextureSide))
+    throw std::runtime_error(file.string() + ": the picture is " + std::to_string(w) + "x" + std::to_string(h) +
+                             " pixels; a texture is at most " + std::to_string(kMaxTextureSide) + " a side");
   unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
   if (!data)
     throw std::runtime_error(file.string() + ": cannot read the picture (" + stbi_failure_reason() + ")");
@@ -111,15 +118,14 @@ std::shared_ptr<Texture> Texture::fromJson(const std::string& name, const json& 
     std::string pattern = entry["pattern"];
     int size = 64, cells = 8;
     if (entry.contains("size")) {
-      if (!entry["size"].is_number_integer() || entry["size"].get<int>() <= 0 ||
-          entry["size"].get<int>() > 4096)
-        throw DecodeError("size: expected a whole number of pixels, 1..4096");
-      size = entry["size"];
+      auto v = wholeNumberIn(entry["size"], 1, kMaxTextureSide);
+      if (!v) throw DecodeError("size: expected a whole number of pixels, 1..4096");
+      size = *v;
     }
     if (entry.contains("cells")) {
-      if (!entry["cells"].is_number_integer() || entry["cells"].get<int>() <= 0)
-        throw DecodeError("cells: expected a positive whole number");
-      cells = entry["cells"];
+      auto v = wholeNumberIn(entry["cells"], 1, kMaxTextureSide);
+      if (!v) throw DecodeError("cells: expected a whole number, 1..4096");
+      cells = *v;
     }
     glm::vec4 a(1), b(0.8f, 0.8f, 0.8f, 1);
     if (entry.contains("colors")) {

@@ -1,10 +1,14 @@
 #include "engine/store/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -24,7 +28,14 @@ namespace {
 // Marks a file as one of our stores ("FTKV"), so that a foreign database is never taken for one.
 constexpr int32_t kApplicationId = 0x46544b56;
 constexpr int kSchemaVersion = 1;
-constexpr int kBusyTimeoutMs = 5000;
+constexpr int kBusyTimeoutMs = 5000;       // opening, at start-up
+constexpr int kWriteBusyTimeoutMs = 2;     // a call at play time, on the frame's thread
+constexpr int kCloseBusyTimeoutMs = 2000;  // the last try of the waiting writes, at the end
+constexpr auto kRetryPause = std::chrono::milliseconds(100);
+
+bool isLocked(int rc) {
+  return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
 
 // The `type` column.
 enum ValueType : int { kInt = 1, kFloat = 2, kString = 3 };
@@ -46,6 +57,9 @@ struct OpenFailure {
   // another reason (in use, disk full, I/O error) and is left alone.
   bool fileAtFault;
   std::string reason;
+  // The file is sound but may not be written (it is read-only, or of a newer schema version): its
+  // keys are read into memory and the file is left as it is.
+  bool readOnly = false;
 };
 
 OpenFailure failureFrom(sqlite3* db, int rc, std::string_view during) {
@@ -53,10 +67,12 @@ OpenFailure failureFrom(sqlite3* db, int rc, std::string_view during) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
     case SQLITE_ERROR:
       return {true, fmt::format("{} ({})", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), during)};
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+      // Not damage: the file may be read but not written here.
+      return {true, fmt::format("{} ({})", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), during), true};
     default:
       return {false, fmt::format("{} ({})", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), during)};
   }
@@ -173,14 +189,18 @@ std::variant<Schema, OpenFailure> validateSchema(sqlite3* db) {
                                          list(appId), list(objects))};
   }
   if (version != one(kSchemaVersion)) {
-    return OpenFailure{true, fmt::format("store schema version {}, this game reads version {}", list(version),
-                                         kSchemaVersion)};
+    OpenFailure failure{true, fmt::format("store schema version {}, this game reads version {}",
+                                          list(version), kSchemaVersion)};
+    // A store written by a later version of the game is never written over by this one.
+    failure.readOnly = !version.empty() && std::atoll(version.front().c_str()) > kSchemaVersion;
+    return failure;
   }
   std::vector<std::string> columns;
   rc = query(db, "SELECT name || ':' || type || ':' || pk FROM pragma_table_info('kv')", &columns);
   if (rc != SQLITE_OK) return failureFrom(db, rc, "reading the table layout");
   const std::vector<std::string> expected{"key:TEXT:1", "type:INTEGER:0", "value::0"};
-  if (columns != expected || objects != std::vector<std::string>{"table kv"}) {
+  // An index, a table or a trigger added beside ours (by a tool, by hand) is not damage.
+  if (columns != expected || std::find(objects.begin(), objects.end(), "table kv") == objects.end()) {
     return OpenFailure{
         true, fmt::format("unexpected schema (objects: {}; kv columns: {})", list(objects), list(columns))};
   }
@@ -257,7 +277,7 @@ Connection connect(const std::filesystem::path& file, SqliteStore::Sync sync) {
 
   // Everything is checked, reading only, before anything is written to the file.
   if (!memory && sqlite3_db_readonly(raw, "main") == 1) {
-    c.failure = OpenFailure{true, "it can only be opened read-only"};
+    c.failure = OpenFailure{true, "it can only be opened read-only", true};
     return c;
   }
   if (!memory) {
@@ -306,15 +326,94 @@ Connection connect(const std::filesystem::path& file, SqliteStore::Sync sync) {
   return c;
 }
 
+// Reads a sound store that may not be written into a store in memory: the file is opened read-only,
+// checked like any other, and copied whole. Nothing is ever written to it.
+Connection copyReadOnly(const std::filesystem::path& file) {
+  Connection c;
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  DbPtr source(raw);
+  if (rc != SQLITE_OK) {
+    if (!raw) throw std::bad_alloc();
+    c.failure = failureFrom(raw, rc, "opening it read-only");
+    return c;
+  }
+  std::vector<std::string> problems;
+  rc = query(raw, "PRAGMA quick_check(1)", &problems);
+  if (rc != SQLITE_OK || problems != std::vector<std::string>{"ok"}) {
+    c.failure = OpenFailure{true, rc != SQLITE_OK ? failureFrom(raw, rc, "checking it").reason
+                                                  : "integrity check failed: " + problems.front()};
+    return c;
+  }
+  auto schema = validateSchema(raw);
+  if (OpenFailure* failure = std::get_if<OpenFailure>(&schema); failure && !failure->readOnly) {
+    c.failure = std::move(*failure);
+    return c;
+  }
+  c = connect({}, SqliteStore::Sync::Full);
+  if (c.failure) return c;
+  // The layout of a newer version is not ours to read, unless its table is still the one we know.
+  std::vector<std::string> columns;
+  query(raw, "SELECT name || ':' || type || ':' || pk FROM pragma_table_info('kv')", &columns);
+  if (columns != std::vector<std::string>{"key:TEXT:1", "type:INTEGER:0", "value::0"}) return c;
+  sqlite3_stmt* read = nullptr;
+  rc = sqlite3_prepare_v2(raw, "SELECT key, type, value FROM kv", -1, &read, nullptr);
+  if (rc != SQLITE_OK) {
+    c.failure = failureFrom(raw, rc, "reading its keys");
+    return c;
+  }
+  sqlite3_stmt* put = c.stmts->put;
+  while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+    sqlite3_bind_value(put, 1, sqlite3_column_value(read, 0));
+    sqlite3_bind_value(put, 2, sqlite3_column_value(read, 1));
+    sqlite3_bind_value(put, 3, sqlite3_column_value(read, 2));
+    sqlite3_step(put);
+    sqlite3_reset(put);
+  }
+  sqlite3_clear_bindings(put);
+  sqlite3_finalize(read);
+  if (rc != SQLITE_DONE) c.failure = failureFrom(raw, rc, "reading its keys");
+  return c;
+}
+
 }  // namespace
 
-SqliteStore::SqliteStore(sqlite3* db, std::filesystem::path file, std::unique_ptr<Statements> statements)
+struct SqliteStore::Write {
+  enum Op { Put, Erase, EraseAll } op;
+  std::string key;
+  int type = 0;  // ValueType, for Put
+  std::variant<int32_t, double, std::string> value;
+};
+
+SqliteStore::SqliteStore(sqlite3* db, std::filesystem::path file, std::unique_ptr<Statements> statements,
+                         Sync sync)
     : db_(db),
       file_(std::move(file)),
       name_(file_.empty() ? std::string("(in memory)") : file_.string()),
-      stmts_(std::move(statements)) {}
+      stmts_(std::move(statements)) {
+  // Opening may wait for another program's lock; a write at play time never waits long.
+  sqlite3_busy_timeout(db_, kWriteBusyTimeoutMs);
+  if (sync == Sync::Background && !file_.empty()) syncer_ = std::thread([this] { syncLoop(); });
+}
 
 SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!waiting_.empty()) {
+      sqlite3_busy_timeout(db_, kCloseBusyTimeoutMs);
+      if (!flushWaiting())
+        log::error("store {}: still locked by another program at the end; {} writes of this run are lost",
+                   name_, waiting_.size());
+    }
+  }
+  if (syncer_.joinable()) {
+    {
+      std::lock_guard lock(syncMutex_);
+      stopSync_ = true;
+    }
+    syncCv_.notify_all();
+    syncer_.join();
+  }
   stmts_.reset();
   sqlite3_close_v2(db_);
 }
@@ -331,7 +430,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
   const std::string name = file.string();
   constexpr const char* kInMemory = "keeping the store in memory for this run; nothing will be saved";
   auto make = [&](Connection& c) {
-    return std::unique_ptr<SqliteStore>(new SqliteStore(c.db.release(), file, std::move(c.stmts)));
+    return std::unique_ptr<SqliteStore>(new SqliteStore(c.db.release(), file, std::move(c.stmts), sync));
   };
 
   std::error_code ec;
@@ -348,6 +447,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
   const OpenFailure first = *c.failure;
   c.stmts.reset();  // closes the file before it is moved
   c.db.reset();
+  if (first.readOnly && existed) return openReadOnly(file, first.reason);
   if (!first.fileAtFault || !existed) {
     log::error("store {}: cannot use it: {}; {}", name, first.reason, kInMemory);
     return openInMemory();
@@ -369,6 +469,20 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
   return make(c);
 }
 
+// A sound file that may not be written: its keys are played with, in memory, and the file is kept.
+std::unique_ptr<SqliteStore> SqliteStore::openReadOnly(const std::filesystem::path& file,
+                                                       const std::string& why) {
+  Connection c = copyReadOnly(file);
+  if (c.failure) {
+    log::error("store {}: {}; it cannot be read either: {}; left as it is and {}", file.string(), why,
+               c.failure->reason, "keeping a fresh store in memory for this run; nothing will be saved");
+    return openInMemory();
+  }
+  log::error("store {}: {}; playing on with the keys it holds, left as it is: nothing of this run is saved",
+             file.string(), why);
+  return std::unique_ptr<SqliteStore>(new SqliteStore(c.db.release(), {}, std::move(c.stmts)));
+}
+
 namespace {
 
 // Looks `key` up with the cached select; `onRow(type, stmt)` reads the value columns.
@@ -385,8 +499,17 @@ T lookUp(sqlite3* db, sqlite3_stmt* stmt, std::string_view key, T fallback, cons
 
 }  // namespace
 
+const SqliteStore::Write* SqliteStore::waitingFor(std::string_view key) const {
+  for (auto it = waiting_.rbegin(); it != waiting_.rend(); ++it)
+    if (it->op == Write::EraseAll || it->key == key) return &*it;
+  return nullptr;
+}
+
 int32_t SqliteStore::getInt(std::string_view key, int32_t fallback) {
   std::lock_guard lock(mutex_);
+  retryIfDue();
+  if (const Write* w = waitingFor(key))
+    return w->op == Write::Put && w->type == kInt ? std::get<int32_t>(w->value) : fallback;
   sqlite3_stmt* stmt = stmts_->get;
   return lookUp(db_, stmt, key, fallback, name_, [stmt](int type, int column, int32_t fb) {
     if (type != kInt || column != SQLITE_INTEGER) return fb;
@@ -398,6 +521,10 @@ int32_t SqliteStore::getInt(std::string_view key, int32_t fallback) {
 
 float SqliteStore::getFloat(std::string_view key, float fallback) {
   std::lock_guard lock(mutex_);
+  retryIfDue();
+  if (const Write* w = waitingFor(key))
+    return w->op == Write::Put && w->type == kFloat ? static_cast<float>(std::get<double>(w->value))
+                                                    : fallback;
   sqlite3_stmt* stmt = stmts_->get;
   return lookUp(db_, stmt, key, fallback, name_, [stmt](int type, int column, float fb) {
     if (type != kFloat) return fb;
@@ -411,6 +538,10 @@ float SqliteStore::getFloat(std::string_view key, float fallback) {
 
 std::string SqliteStore::getString(std::string_view key, std::string_view fallback) {
   std::lock_guard lock(mutex_);
+  retryIfDue();
+  if (const Write* w = waitingFor(key))
+    return w->op == Write::Put && w->type == kString ? std::get<std::string>(w->value)
+                                                     : std::string(fallback);
   sqlite3_stmt* stmt = stmts_->get;
   return lookUp(db_, stmt, key, std::string(fallback), name_, [stmt](int type, int column, std::string fb) {
     if (type != kString || column != SQLITE_TEXT) return fb;
@@ -419,45 +550,100 @@ std::string SqliteStore::getString(std::string_view key, std::string_view fallba
   });
 }
 
-void SqliteStore::runWrite(sqlite3_stmt* stmt, std::string_view what, std::string_view key) {
+int SqliteStore::apply(const Write& w) {
+  sqlite3_stmt* stmt = w.op == Write::Put     ? stmts_->put
+                       : w.op == Write::Erase ? stmts_->erase
+                                              : stmts_->eraseAll;
   ResetOnExit reset{stmt};
-  if (sqlite3_step(stmt) == SQLITE_DONE) return;
-  if (stmt == stmts_->eraseAll) {
-    log::error("store {}: could not {}: {}", name_, what, sqlite3_errmsg(db_));
-  } else {
-    log::error("store {}: could not {} '{}': {}", name_, what, key, sqlite3_errmsg(db_));
+  if (w.op != Write::EraseAll) bindText(stmt, 1, w.key);
+  if (w.op == Write::Put) {
+    sqlite3_bind_int(stmt, 2, w.type);
+    if (const auto* i = std::get_if<int32_t>(&w.value)) sqlite3_bind_int(stmt, 3, *i);
+    if (const auto* d = std::get_if<double>(&w.value)) sqlite3_bind_double(stmt, 3, *d);
+    if (const auto* t = std::get_if<std::string>(&w.value)) bindText(stmt, 3, *t);
   }
+  return sqlite3_step(stmt);
+}
+
+void SqliteStore::write(Write w) {
+  retryIfDue();
+  if (waiting_.empty()) {
+    int rc = apply(w);
+    if (rc == SQLITE_DONE) {
+      committed();
+      return;
+    }
+    if (!isLocked(rc)) {
+      if (w.op == Write::EraseAll)
+        log::error("store {}: could not delete all keys: {}", name_, sqlite3_errmsg(db_));
+      else
+        log::error("store {}: could not {} '{}': {}", name_, w.op == Write::Put ? "save key" : "delete key",
+                   w.key, sqlite3_errmsg(db_));
+      return;
+    }
+    log::error(
+        "store {}: locked by another program ({}); writes wait in memory and are saved when the lock goes",
+        name_, sqlite3_errmsg(db_));
+    lastTry_ = std::chrono::steady_clock::now();
+  }
+  waiting_.push_back(std::move(w));  // behind the ones already waiting, in order
+}
+
+void SqliteStore::retryIfDue() {
+  if (!waiting_.empty() && std::chrono::steady_clock::now() - lastTry_ >= kRetryPause) flushWaiting();
+}
+
+bool SqliteStore::flushWaiting() {
+  lastTry_ = std::chrono::steady_clock::now();
+  std::size_t done = 0, saved = 0;
+  for (; done < waiting_.size(); ++done) {
+    int rc = apply(waiting_[done]);
+    if (isLocked(rc)) break;
+    if (rc == SQLITE_DONE) {
+      ++saved;
+      committed();
+    } else {
+      log::error("store {}: could not save a write that waited for the lock: {}", name_, sqlite3_errmsg(db_));
+    }
+  }
+  waiting_.erase(waiting_.begin(), waiting_.begin() + std::ptrdiff_t(done));
+  if (waiting_.empty() && done > 0)
+    log::info("store {}: the lock is gone; saved the {} writes that waited for it", name_, saved);
+  return waiting_.empty();
+}
+
+bool SqliteStore::retryWaiting() {
+  std::lock_guard lock(mutex_);
+  return waiting_.empty() || flushWaiting();
+}
+
+std::size_t SqliteStore::waitingWrites() {
+  std::lock_guard lock(mutex_);
+  return waiting_.size();
 }
 
 void SqliteStore::setInt(std::string_view key, int32_t value) {
   std::lock_guard lock(mutex_);
-  sqlite3_stmt* stmt = stmts_->put;
-  bindText(stmt, 1, key);
-  sqlite3_bind_int(stmt, 2, kInt);
-  sqlite3_bind_int(stmt, 3, value);
-  runWrite(stmt, "save key", key);
+  write({Write::Put, std::string(key), kInt, value});
 }
 
 void SqliteStore::setFloat(std::string_view key, float value) {
   std::lock_guard lock(mutex_);
-  sqlite3_stmt* stmt = stmts_->put;
-  bindText(stmt, 1, key);
-  sqlite3_bind_int(stmt, 2, kFloat);
-  sqlite3_bind_double(stmt, 3, static_cast<double>(value));
-  runWrite(stmt, "save key", key);
+  write({Write::Put, std::string(key), kFloat, static_cast<double>(value)});
 }
 
 void SqliteStore::setString(std::string_view key, std::string_view value) {
   std::lock_guard lock(mutex_);
-  sqlite3_stmt* stmt = stmts_->put;
-  bindText(stmt, 1, key);
-  sqlite3_bind_int(stmt, 2, kString);
-  bindText(stmt, 3, value);
-  runWrite(stmt, "save key", key);
+  write({Write::Put, std::string(key), kString, std::string(value)});
 }
 
 bool SqliteStore::setAll(std::span<const StoreWrite> writes) {
   std::lock_guard lock(mutex_);
+  // Never ahead of writes still waiting for another program's lock: while they wait, this fails too.
+  if (!waiting_.empty() && !flushWaiting()) {
+    log::error("store {}: locked by another program; none of the {} keys is saved", name_, writes.size());
+    return false;
+  }
   if (int rc = query(db_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
     log::error("store {}: could not start a transaction of {} keys: {}", name_, writes.size(), sqlite3_errmsg(db_));
     return false;
@@ -489,23 +675,62 @@ bool SqliteStore::setAll(std::span<const StoreWrite> writes) {
     query(db_, "ROLLBACK");
     return false;
   }
+  committed();
   return true;
 }
 
 bool SqliteStore::hasKey(std::string_view key) {
   std::lock_guard lock(mutex_);
+  retryIfDue();
+  if (const Write* w = waitingFor(key)) return w->op == Write::Put;
   return lookUp(db_, stmts_->has, key, false, name_, [](int, int, bool) { return true; });
 }
 
 void SqliteStore::deleteKey(std::string_view key) {
   std::lock_guard lock(mutex_);
-  bindText(stmts_->erase, 1, key);
-  runWrite(stmts_->erase, "delete key", key);
+  write({Write::Erase, std::string(key), 0, {}});
 }
 
 void SqliteStore::deleteAll() {
   std::lock_guard lock(mutex_);
-  runWrite(stmts_->eraseAll, "delete all keys", {});
+  write({Write::EraseAll, {}, 0, {}});
+}
+
+// ---- the journal's background fsync (Sync::Background) ------------------------------------------
+
+void SqliteStore::committed() {
+  if (!syncer_.joinable()) return;
+  {
+    std::lock_guard lock(syncMutex_);
+    ++commits_;
+  }
+  syncCv_.notify_all();
+}
+
+void SqliteStore::waitDurable() {
+  if (!syncer_.joinable()) return;
+  std::unique_lock lock(syncMutex_);
+  syncCv_.wait(lock, [this] { return synced_ >= commits_; });
+}
+
+void SqliteStore::syncLoop() {
+  // Any descriptor of the journal flushes the file's data: the commits are in the page cache already.
+  int fd = -1;
+  std::unique_lock lock(syncMutex_);
+  for (;;) {
+    syncCv_.wait(lock, [this] { return stopSync_ || commits_ > synced_; });
+    if (commits_ == synced_) break;  // stopping, and nothing left to flush
+    const uint64_t target = commits_;
+    lock.unlock();
+    if (fd < 0) fd = ::open((file_.string() + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+    // Without a journal file the commits were checkpointed into the store file, which SQLite syncs.
+    if (fd >= 0 && ::fdatasync(fd) != 0)
+      log::error("store {}: could not flush the journal to the disk: {}", name_, std::strerror(errno));
+    lock.lock();
+    synced_ = target;
+    syncCv_.notify_all();
+  }
+  if (fd >= 0) ::close(fd);
 }
 
 }  // namespace ft

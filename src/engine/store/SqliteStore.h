@@ -1,20 +1,27 @@
 // The persisted key/value store on one SQLite file.
 //
 // The file is opened in WAL journal mode and every set/delete is one committed transaction before the
-// call returns. A file that is corrupt, unreadable or not one of ours is moved aside to
+// call returns. A sound file that may not be written (read-only, or of a newer schema version) is read
+// into memory with an error line and never written; an index, table or trigger added beside ours is
+// left alone. A file that is corrupt, unreadable or not one of ours is moved aside to
 // `<file>.corrupt-<UTC time>` and a fresh store takes its place; when not even a fresh file can be
 // made, the store lives in memory for this run. Either way one error line says what happened and the
-// game goes on. Write and read errors at run time (a full disk) are logged and never thrown.
+// game goes on. Write and read errors at run time (a full disk) are logged and never thrown. A write
+// that finds the file locked by another program waits in memory (see retryWaiting()).
 //
 // One store may be used from several threads; calls are serialised.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "platform/store.h"
 
@@ -33,13 +40,17 @@ class SqliteStore final : public Store {
     // microseconds per write.
     Full,
     // fsync only at WAL checkpoints: after power loss the last commits may be rolled back (the
-    // file stays consistent). Some ten microseconds per write; the default.
+    // file stays consistent). Some ten microseconds per write.
     Normal,
+    // Commits as Normal, and a thread of the store fsyncs the journal right after: a returned write
+    // survives a kill at once and power loss a few milliseconds later, at Normal's cost on the
+    // caller's thread. The default.
+    Background,
   };
 
   // Opens or creates the store in `file`, creating its parent folders. Never fails: see the top of
   // this file for what happens to a bad file.
-  static std::unique_ptr<SqliteStore> open(const std::filesystem::path& file, Sync sync = Sync::Normal);
+  static std::unique_ptr<SqliteStore> open(const std::filesystem::path& file, Sync sync = Sync::Background);
   // A store that lives in memory only and is gone when destroyed.
   static std::unique_ptr<SqliteStore> openInMemory();
 
@@ -66,20 +77,51 @@ class SqliteStore final : public Store {
   // The file written, or empty for a store in memory.
   const std::filesystem::path& file() const { return file_; }
 
-  // The cached statements; defined in SqliteStore.cpp.
+  // Waits until every write returned so far has reached the disk (with Sync::Background; at once
+  // otherwise). For quitting, and for tests.
+  void waitDurable();
+
+  // Writes that found the file locked by another program wait in memory (reads see them) and are
+  // tried again at the next call after a short pause, and when the store is closed. Tries now; true
+  // when none is left waiting.
+  bool retryWaiting();
+  std::size_t waitingWrites();
+
+  // The cached statements and a write waiting for a lock; defined in SqliteStore.cpp.
   struct Statements;
+  struct Write;
 
  private:
-  SqliteStore(sqlite3* db, std::filesystem::path file, std::unique_ptr<Statements> statements);
+  SqliteStore(sqlite3* db, std::filesystem::path file, std::unique_ptr<Statements> statements,
+              Sync sync = Sync::Normal);
+  static std::unique_ptr<SqliteStore> openReadOnly(const std::filesystem::path& file, const std::string& why);
 
-  // Steps a bound statement that writes; logs a failure as an error naming `what` and `key`.
-  void runWrite(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
+  // Runs one write, or queues it behind the ones waiting for a lock; logs a failure as an error.
+  void write(Write w);
+  // Binds and steps one write; returns SQLite's result.
+  int apply(const Write& w);
+  void retryIfDue();
+  bool flushWaiting();
+  // The newest waiting write of `key`, if any (nullptr: none waits).
+  const Write* waitingFor(std::string_view key) const;
+  // The background fsync of the journal (Sync::Background).
+  void committed();
+  void syncLoop();
 
   std::mutex mutex_;
   sqlite3* db_;
   std::filesystem::path file_;
   std::string name_;  // for log lines
   std::unique_ptr<Statements> stmts_;
+
+  std::vector<Write> waiting_;  // oldest first
+  std::chrono::steady_clock::time_point lastTry_{};
+
+  std::mutex syncMutex_;
+  std::condition_variable syncCv_;
+  uint64_t commits_ = 0, synced_ = 0;
+  bool stopSync_ = false;
+  std::thread syncer_;
 };
 
 }  // namespace ft

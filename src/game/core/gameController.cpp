@@ -9,6 +9,7 @@
 #include "game/core/statics_.h"
 #include "game/core/timeController.h"
 #include "game/frontend/adszManager.h"
+#include "game/ads/ZEPAdsManager.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/player/fuelHandling.h"
 #include "game/services/ZEPAnalyticsManager.h"
@@ -307,8 +308,11 @@ void gameController::gpEndCommon(bool val) {
   if (val) playerPrefz::addSession(mode);
   // The level result is reported with the level-end ad, after it: without an ad manager neither
   // the ad nor the event happens.
-  if (partner::adsManagerPresent()) {
-    partner::showInterstitial();
+  if (auto* ads = ZEPAdsManager::instance.get()) {
+    if (val)
+      ads->ShowInterstitial();
+    else
+      ads->ShowInterstitial(ZEPAdsManager::AdsLocation::OnFailure);
     ZEPAnalyticsManager::send(val ? ZEPAnalyticsManager::ZEPAnalyticsEvent::LevelComplete
                                   : ZEPAnalyticsManager::ZEPAnalyticsEvent::LevelFailed,
                               currentLevel);

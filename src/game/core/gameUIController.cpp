@@ -4,6 +4,7 @@
 #include "game/core/playerPrefz.h"
 #include "game/core/statics_.h"
 #include "game/core/timeController.h"
+#include "game/ads/ZEPAdsManager.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/player/bridgeUtils.h"
 #include "game/services/ZEPAnalyticsManager.h"
@@ -225,7 +226,7 @@ void gameUIController::BUttonsoN() {
 void gameUIController::pauseButton() {
   if (!gameController::GamePlayOver) {
     ft::log::error("AD And Analytics");
-    partner::showInterstitial();
+    if (auto* ads = ZEPAdsManager::instance.get()) ads->ShowInterstitial();
     ZEPAnalyticsManager::send("Level-" + levelTag() + "-Pause");
     ft::AudioListener::setPause(true);
     if (gameController::instance && gameController::instance->pauseDelegate)
@@ -268,8 +269,8 @@ void gameUIController::restartButton() {
 
 void gameUIController::mainMenuButton() {
   // Leaving the level is reported with its ad, after it; no ad manager, neither.
-  if (partner::adsManagerPresent()) {
-    partner::showInterstitial();
+  if (auto* ads = ZEPAdsManager::instance.get()) {
+    ads->ShowInterstitial();
     ZEPAnalyticsManager::send("Level-" + levelTag() + "-to-MainMenu-");
   }
   forgetCheckpoint();
@@ -296,8 +297,8 @@ void gameUIController::nextLevelButton() {
   forgetCheckpoint();
   playerPrefz::setCurrentLevel(1, next);
   changeScene(statics_::scene_number_gamePlay);
-  if (partner::adsManagerPresent()) {
-    partner::showInterstitial();
+  if (auto* ads = ZEPAdsManager::instance.get()) {
+    ads->ShowInterstitial();
     ZEPAnalyticsManager::send("Level-" + std::to_string(next) + "-to-Next-");
   }
 }
@@ -362,12 +363,15 @@ ft::Sequence gameUIController::watchVideoCountdown() {
 }
 
 void gameUIController::watchVideoOffer() {
-  if (!partner::adsManagerPresent()) {
+  auto* ads = ZEPAdsManager::instance.get();
+  if (!ads) {
     ft::log::error("gameUIController: no rewarded video, the ad manager is not running");
     return;
   }
   watchVideoBool = true;
-  if (!partner::showRewardedVideo(*this)) watchVideoBool = false;
+  ads->ShowRewardedVideo([self = ft::Ref<gameUIController>(this)](bool earned) {
+    if (self) self->OnRewardedComplete(earned);
+  });
 }
 
 void gameUIController::OnRewardedComplete(bool earned) {

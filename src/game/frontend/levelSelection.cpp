@@ -5,6 +5,7 @@
 #include "game/core/playerPrefz.h"
 #include "game/core/statics_.h"
 #include "game/frontend/adszManager.h"
+#include "game/ads/ZEPAdsManager.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/services/ZEPAnalyticsManager.h"
 #include "platform/log.h"
@@ -205,8 +206,8 @@ void levelSelection::levelPlay(int i) {
   else
     realPlay();
   show(M_LEVELS, false);
-  if (partner::adsManagerPresent()) {
-    partner::showInterstitial();
+  if (auto* ads = ZEPAdsManager::instance.get()) {
+    ads->ShowInterstitial();
     ZEPAnalyticsManager::send("StartLevel-" + std::to_string(i) + "-FromMainMenu");
   }
 }
@@ -227,7 +228,14 @@ void levelSelection::back() {
 
 void levelSelection::zwatchVideoButton() {
   ft::log::error("AD And Analytics");
-  if (!partner::showRewardedVideo(*this)) ft::log::info("levelSelection: no ad manager, no unlock video");
+  auto* ads = ZEPAdsManager::instance.get();
+  if (!ads) {
+    ft::log::info("levelSelection: no ad manager, no unlock video");
+    return;
+  }
+  ads->ShowRewardedVideo([self = ft::Ref<levelSelection>(this)](bool adState) {
+    if (self) self->OnRewardedComplete(adState);
+  });
 }
 
 void levelSelection::OnRewardedComplete(bool adState) {

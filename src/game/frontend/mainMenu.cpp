@@ -6,6 +6,7 @@
 #include "game/core/playerPrefz.h"
 #include "game/core/statics_.h"
 #include "game/frontend/adszManager.h"
+#include "game/ads/ZEPAdsManager.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/services/ZEPAnalyticsManager.h"
 #include "platform/device.h"
@@ -50,7 +51,7 @@ bool onAndroid() {
 }  // namespace
 
 void mainMenu::awake() {
-  if (partner::adsManagerPresent()) partner::showBanners();
+  if (auto* ads = ZEPAdsManager::instance.get()) ads->showBanners();
   adszManager::newGames(true);
 }
 
@@ -71,8 +72,8 @@ void mainMenu::refreshCash() {
 }
 
 void mainMenu::playButton() {
-  if (partner::adsManagerPresent()) {
-    partner::showInterstitial();
+  if (auto* ads = ZEPAdsManager::instance.get()) {
+    ads->ShowInterstitial();
     ZEPAnalyticsManager::send(Ev::PlayBtn);
   }
   show(loadingPanel, true);
@@ -82,7 +83,7 @@ void mainMenu::playButton() {
 void mainMenu::ButtonSettings() {
   ft::log::error("AD And Analytics");
   if (ZEPAnalyticsManager::instance) {
-    partner::showInterstitial();
+    if (auto* ads = ZEPAdsManager::instance.get()) ads->ShowInterstitial();
     ZEPAnalyticsManager::send(Ev::SettingsBtn);
   }
   adszManager::newGames(false);
@@ -137,7 +138,7 @@ void mainMenu::LeftRightButtonsSetting() {
 void mainMenu::ButtonExit() {
   ft::log::error("AD And Analytics");
   if (ZEPAnalyticsManager::instance) {
-    partner::showInterstitial();
+    if (auto* ads = ZEPAdsManager::instance.get()) ads->ShowInterstitial();
     ZEPAnalyticsManager::send(Ev::ExitBtn);
   }
   show(PanelExit, true);
@@ -182,7 +183,14 @@ void mainMenu::PrivacyYesButton() {
 }
 
 void mainMenu::WatchVideoReward() {
-  if (!partner::showRewardedVideo(*this)) ft::log::info("mainMenu: no ad manager, no cash video");
+  auto* ads = ZEPAdsManager::instance.get();
+  if (!ads) {
+    ft::log::info("mainMenu: no ad manager, no cash video");
+    return;
+  }
+  ads->ShowRewardedVideo([self = ft::Ref<mainMenu>(this)](bool adState) {
+    if (self) self->OnRewardedComplete(adState);
+  });
 }
 
 void mainMenu::OnRewardedComplete(bool adState) {
@@ -191,7 +199,7 @@ void mainMenu::OnRewardedComplete(bool adState) {
 }
 
 void mainMenu::Show_Init() {
-  if (partner::adsManagerPresent()) partner::showInterstitial();
+  if (auto* ads = ZEPAdsManager::instance.get()) ads->ShowInterstitial();
 }
 
 FT_COMPONENT(mainMenu) {

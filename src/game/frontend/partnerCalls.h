@@ -4,10 +4,9 @@
 // the scene; every call reports whether it reached one. A partner whose class is in the build is
 // reached through its static `instance` instead, so the compiler checks the call.
 //
-// The ad manager is the running component of type "ZEPAdsManager". A rewarded video is asked for
-// by calling its method "ShowRewardedVideo" with the asking component as the argument; when the
-// video ends the manager calls the asker's method "OnRewardedComplete" with true when the reward
-// was earned.
+// The ad manager is in the build: callers reach it typed, through ZEPAdsManager::instance
+// (game/ads/ZEPAdsManager.h). By name, "ShowRewardedVideo" takes the asking component, whose
+// method "OnRewardedComplete(bool)" then hears whether the reward was earned.
 #pragma once
 
 #include <array>
@@ -44,6 +43,8 @@ bool callOn(ft::Component* plugin, std::string_view method, A&&... args) {
   return callOnWith(plugin, method, list);
 }
 
+// By-name forms of the ad calls, for code written before the ad manager was in the build; new
+// code calls ZEPAdsManager::instance.
 inline constexpr std::string_view kAdsManager = "ZEPAdsManager";
 
 inline bool adsManagerPresent() {

@@ -1,0 +1,118 @@
+// Another program holding the store's write lock: writes never wait for it on the caller's thread, reads
+// see them at once, and they reach the file, in order, when the lock goes.
+#include <sqlite3.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/store/SqliteStore.h"
+#include "store_test_support.h"
+
+namespace ft {
+namespace {
+
+using test::errorLines;
+
+// A connection of "another program" that holds the write lock while it lives.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::filesystem::path& file) {
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  ~LockHolder() { release(); }
+  void release() {
+    if (!db_) return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+  // What the file holds for `key`, as this program reads it.
+  std::string read(const char* key) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string found = "<none>";
+    sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key = ?1", -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, key, -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) == SQLITE_ROW) found = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    return found;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+TEST(StoreLock, WritesWaitInMemoryAndAreSavedInOrderWhenTheLockGoes) {
+  test::TempDir dir;
+  const auto file = dir / "store.sqlite";
+  auto store = SqliteStore::open(file);
+  store->setInt("cash", 1);
+  store->setString("old", "x");
+  store->setInt("spare", 5);
+
+  LockHolder other(file);
+  log::clearCapture();
+  store->setInt("cash", 2);
+  store->setInt("cash", 3);
+  store->setString("name", "Bo");
+  store->deleteKey("old");
+  store->setFloat("speed", 1.5f);
+  EXPECT_EQ(store->waitingWrites(), 5u);
+  EXPECT_EQ(errorLines().size(), 1u) << "one line for the lock, not one per write";
+  // This run reads what it wrote; the file does not have it yet.
+  EXPECT_EQ(store->getInt("cash"), 3);
+  EXPECT_EQ(store->getString("name"), "Bo");
+  EXPECT_FALSE(store->hasKey("old"));
+  EXPECT_EQ(store->getFloat("speed"), 1.5f);
+  EXPECT_EQ(store->getInt("spare"), 5) << "keys that do not wait are read from the file";
+  EXPECT_EQ(store->getInt("name", -1), -1) << "a waiting text is not an integer";
+  EXPECT_EQ(other.read("cash"), "1");
+  EXPECT_FALSE(store->retryWaiting());
+
+  other.release();
+  EXPECT_TRUE(store->retryWaiting());
+  EXPECT_EQ(store->waitingWrites(), 0u);
+  store.reset();
+  auto again = SqliteStore::open(file);
+  EXPECT_EQ(again->getInt("cash"), 3);
+  EXPECT_EQ(again->getString("name"), "Bo");
+  EXPECT_FALSE(again->hasKey("old"));
+  EXPECT_EQ(again->getFloat("speed"), 1.5f);
+}
+
+TEST(StoreLock, DeleteAllWaitsBehindTheWritesBeforeIt) {
+  test::TempDir dir;
+  const auto file = dir / "store.sqlite";
+  auto store = SqliteStore::open(file);
+  store->setInt("a", 1);
+  {
+    LockHolder other(file);
+    store->setInt("b", 2);
+    store->deleteAll();
+    store->setInt("c", 3);
+    EXPECT_FALSE(store->hasKey("a"));
+    EXPECT_FALSE(store->hasKey("b"));
+    EXPECT_EQ(store->getInt("c"), 3);
+  }
+  store.reset();  // the last try, at the end, finds the lock gone
+  auto again = SqliteStore::open(file);
+  EXPECT_FALSE(again->hasKey("a"));
+  EXPECT_FALSE(again->hasKey("b"));
+  EXPECT_EQ(again->getInt("c"), 3);
+}
+
+TEST(StoreLock, WritesStillLockedOutAtTheEndAreReportedLost) {
+  test::TempDir dir;
+  const auto file = dir / "store.sqlite";
+  auto store = SqliteStore::open(file);
+  LockHolder other(file);
+  store->setInt("cash", 9);
+  log::clearCapture();
+  store.reset();
+  ASSERT_EQ(errorLines().size(), 1u);
+  EXPECT_NE(errorLines()[0].find("1 writes of this run are lost"), std::string::npos) << errorLines()[0];
+}
+
+}  // namespace
+}  // namespace ft

@@ -129,8 +129,21 @@ def parked(name,model,pos,rot):
 nt=(62,-106)
 lv[21]=[parked("NewTownBus","bus",[54,0,-108],[0,0,0])]+cuts(nt,(110,74),[0.9,0.75,0.1,1],"Sign")
 lv[22]=[parked("NewTownVehicle","car",[54,0,-106],[0,0,0])]+cuts(nt,(110,74),[0.2,0.4,0.9,1],"Sign")
+# The level record of the levels with cutscenes: the farming missions own the FGLevel component, the
+# deliveries play its cutscenes (and level 21 and 22 park their vehicle there).
+def record(n,vehicle=None):
+    r={"type":"FGLevel","Cutscne":f"/Level{n}/LoadingCutscene","CutscneonDrop":f"/Level{n}/UnloadingCutscene",
+       "PlayCutscene":True,"PlayCutsceneOnlast":True}
+    if vehicle: r["Vehicle"]=f"/Level{n}/{vehicle}"
+    return r
+records={n:record(n) for n in (16,17,19,20,23,24,25)}
+records[21]=record(21,"NewTownBus")
+records[22]=record(22,"NewTownVehicle")
 for n,ch in lv.items():
-    json.dump({"name":f"Level{n}","children":ch},open(R+f'/levels/Level{n:02d}.json','w'),indent=1)
+    level={"name":f"Level{n}"}
+    if n in records: level["components"]=[records[n]]
+    level["children"]=ch
+    json.dump(level,open(R+f'/levels/Level{n:02d}.json','w'),indent=1)
 # Level things: the places the routes go to that only these levels need.
 def house(name,pos,rot=0):
     return {"name":name,"position":pos,"rotation":[0,rot,0],"components":[{"type":"MeshFilter","shape":"Model","model":"house"},{"type":"MeshRenderer","material":{"color":[1,1,1,1]}}]}

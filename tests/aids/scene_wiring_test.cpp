@@ -24,7 +24,7 @@ constexpr const char* kScene = R"({"objects": [
      {"type": "distanceNavBar", "myTransform": "/Car", "destination": "/Car/Views/V1", "text_": "/Nav/Text"}],
    "children": [{"name": "Text", "components": [{"type": "Text"}]}]},
   {"name": "Hub", "components": [{"type": "bridgeUtils", "distanceScr": "/Nav", "directionScr": "/Nav",
-     "farmingContScr": "/ChaseCam@VehicleCamera"}]},
+     "cutScr": "/ChaseCam@VehicleCamera"}]},
   {"name": "Walker", "components": [{"type": "CharacterController"},
      {"type": "Character_Controller", "flashSpeed": false, "ExternalCamera": "/ChaseCam"}]},
   {"name": "Trail", "components": [{"type": "footsteps_agent", "timeF": 0.5}]},
@@ -46,7 +46,7 @@ TEST_F(SceneWiring, LoadsFromAScene) {
   EXPECT_EQ(cam->cameraSwitchView[0]->gameObject().name(), "V1");
   ASSERT_TRUE(bridgeUtils::instance);
   EXPECT_EQ(bridgeUtils::instance->directionScr.get(), world.find("Nav")->getComponent<directionArrowMod>());
-  EXPECT_EQ(bridgeUtils::instance->farmingContScr.get(), cam);
+  EXPECT_EQ(bridgeUtils::instance->cutScr.get(), cam);
   EXPECT_EQ(world.find("Nav/Text")->getComponent<ft::Text>()->text(), "5m");
   EXPECT_EQ(world.find("Walker")->getComponent<Character_Controller>()->mainCamChar.get(),
             world.find("ChaseCam")->getComponent<ft::Camera>());

@@ -3,12 +3,12 @@
 #include "game/missions/TransportLevel.h"
 #include <fmt/format.h>
 
-#include "farm_standins.h"
+#include "../roster/roster_fixture.h"
 
 namespace game::test {
 namespace {
 
-class Delivery : private FarmStandInsFirst, public RosterWorld {
+class Delivery : public RosterWorld {
  protected:
   explicit Delivery(int level = 7) : RosterWorld(level) {
     ft::GameObject& d = object("Delivery");

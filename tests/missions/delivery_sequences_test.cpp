@@ -3,9 +3,9 @@
 // task texts, and the pass at the route's end.
 #include <fmt/format.h>
 
-#include <stdexcept>
-
-#include "farm_standins.h"
+#include "../roster/roster_fixture.h"
+#include "game/missions/FGLevel.h"
+#include "game/missions/FarmingGameController.h"
 #include "game/missions/NewlevelsLogic.h"
 #include "game/missions/TransportLevel.h"
 #include "game/player/bridgeUtils.h"
@@ -15,7 +15,7 @@
 namespace game::test {
 namespace {
 
-class DeliveryLevel : private FarmStandInsFirst, public RosterWorld {
+class DeliveryLevel : public RosterWorld {
  protected:
   explicit DeliveryLevel(int level) : RosterWorld(level) {
     addLevel();
@@ -23,20 +23,17 @@ class DeliveryLevel : private FarmStandInsFirst, public RosterWorld {
     ft::GameObject& levels = object("Levels");
     for (int i = 1; i <= 25; ++i) {
       ft::GameObject& l = object(fmt::format("Level{}", i), {}, &levels.transform());
-      l.addComponent(*ft::findComponentType("FGLevel"));
+      l.addComponent<FGLevel>();
     }
-    record = levels.transform()
-                 .child(std::size_t(level - 1))
-                 ->gameObject()
-                 .getComponent(*ft::findComponentType("FGLevel"));
-    if (!fieldByName<bool>(*record, "PlayCutscene")) throw std::logic_error("FGLevel has no cutscene fields");
+    record = levels.transform().child(std::size_t(level - 1))->getComponent<FGLevel>();
     loadCut = &dormant("LoadingCutscene");
     dropCut = &dormant("UnloadingCutscene");
-    *fieldByName<ft::Ref<ft::GameObject>>(*record, "Cutscne") = loadCut;
-    *fieldByName<ft::Ref<ft::GameObject>>(*record, "CutscneonDrop") = dropCut;
+    record->Cutscne = loadCut;
+    record->CutscneonDrop = dropCut;
     ft::GameObject& hub = object("Navigation");
-    farming = &hub.addComponent<FarmControllerStandIn>();
+    farming = &hub.addComponent<FarmingGameController>();
     farming->levels_transform = &levels.transform();
+    farming->mainElements.taskText = &object("Task").addComponent<ft::Text>();
     hub.addComponent<bridgeUtils>().farmingContScr = farming;
     // The driven tractor.
     tractor = &car("Tractor", {0, 0, -40});
@@ -62,19 +59,21 @@ class DeliveryLevel : private FarmStandInsFirst, public RosterWorld {
     return r.transform();
   }
   void flags(bool load, bool drop) {
-    *fieldByName<bool>(*record, "PlayCutscene") = load;
-    *fieldByName<bool>(*record, "PlayCutsceneOnlast") = drop;
+    record->PlayCutscene = load;
+    record->PlayCutsceneOnlast = drop;
   }
   void contacts(int n) {
     for (int i = 0; i < n; ++i) tl->triggered();
   }
   bool goodsShown(int t) const { return tl->GOODS->child(std::size_t(t))->gameObject().activeSelf(); }
+  // The farm's task text.
+  const std::string& task() const { return farming->mainElements.taskText->text(); }
   bool frozen() const { return tractor->getComponent<ft::Rigidbody>()->isKinematic; }
 
-  ft::Component* record = nullptr;
+  FGLevel* record = nullptr;
   ft::GameObject* loadCut = nullptr;
   ft::GameObject* dropCut = nullptr;
-  FarmControllerStandIn* farming = nullptr;
+  FarmingGameController* farming = nullptr;
   ft::GameObject* tractor = nullptr;
   TransportLevel* tl = nullptr;
 };
@@ -96,7 +95,7 @@ TEST_F(Level16, TheLoadingCutsceneFreezesTheTractorTwelveSecondsThenTheCowComes)
   EXPECT_EQ(tl->currentLevelData.get(), record);
   EXPECT_TRUE(loadCut->activeSelf());
   EXPECT_TRUE(frozen());
-  EXPECT_EQ(farming->task, "Good Job! Now go and unload the cow in your form");
+  EXPECT_EQ(task(), "Good Job! Now go and unload the cow in your form");
   seconds(11.8);
   EXPECT_TRUE(frozen());
   EXPECT_FALSE(goodsShown(3));
@@ -108,7 +107,7 @@ TEST_F(Level16, TheLoadingCutsceneFreezesTheTractorTwelveSecondsThenTheCowComes)
   // The unloading at the 19th checkpoint takes the cow off again.
   contacts(9);
   EXPECT_TRUE(dropCut->activeSelf());
-  EXPECT_EQ(farming->task, "Nice! Go and Park your Tractor");
+  EXPECT_EQ(task(), "Nice! Go and Park your Tractor");
   seconds(12.2);
   EXPECT_FALSE(goodsShown(3));
   EXPECT_TRUE(tl->TurnOffGoods);
@@ -130,7 +129,7 @@ TEST_F(Level16, WithoutTheCutsceneFlagNothingHappensAndTheCowStaysHidden) {
   EXPECT_EQ(logCount("Cutscene Playing "), 1);
   EXPECT_FALSE(loadCut->activeSelf());
   EXPECT_FALSE(frozen());
-  EXPECT_TRUE(farming->calls.empty());
+  EXPECT_EQ(task(), "");
   seconds(12.5);
   EXPECT_FALSE(goodsShown(3));
 }
@@ -146,10 +145,10 @@ TEST_F(Level23, BringingTheCowHomeTakesItsOwnRouteAndTheSequencesLeaveTheGoods) 
   EXPECT_EQ(tl->levelCPoints.get(), tl->ExtraCheckpoints[5].get());
   contacts(1);  // loading here; the cow came at enableGOODS
   EXPECT_TRUE(goodsShown(3));
-  EXPECT_TRUE(farming->calls.empty());  // the task text stays
+  EXPECT_EQ(task(), "");  // the task text stays
   seconds(12.2);
   contacts(6);  // unloading at the 7th
-  EXPECT_EQ(farming->task, "Good Job! Now go back And Park your Tractor");
+  EXPECT_EQ(task(), "Good Job! Now go back And Park your Tractor");
   seconds(12.2);
   EXPECT_TRUE(goodsShown(3));
   EXPECT_FALSE(tl->TurnOffGoods);
@@ -167,7 +166,7 @@ TEST_F(Level20, TheBarrelsLogTheirOwnLines) {
   EXPECT_EQ(tl->levelCPoints.get(), tl->ExtraCheckpoints[4].get());
   contacts(10);
   EXPECT_EQ(logCount("Barrel Uploaded"), 1);
-  EXPECT_EQ(farming->task, "Good Job! Now go and unload the Oil Barrels in your form");
+  EXPECT_EQ(task(), "Good Job! Now go and unload the Oil Barrels in your form");
   seconds(12.2);
   EXPECT_TRUE(goodsShown(6));
   contacts(9);
@@ -194,7 +193,7 @@ class NewTown : public DeliveryLevel {
     vehicle = &dormant("TowedVehicle");
     nl->Levelthings = {LevelStruc{{bus}}, LevelStruc{{vehicle}}};
     parked = &object("ParkedInNewTown");
-    *fieldByName<ft::Ref<ft::GameObject>>(*record, "Vehicle") = parked;
+    record->Vehicle = parked;
     n.setActive(true);
     frames(2);
   }
@@ -220,7 +219,7 @@ TEST_F(NewTown21, TheRunStartsOnItsPointsAndTheMarkerContactsGoToIt) {
   EXPECT_EQ(nl->CurrentCheckpoint.get(), nl->CheckPoints[0].get());
   EXPECT_EQ(nl->ParticlesSystem->position(), glm::vec3(0, 0, 60));
   EXPECT_EQ(pointer->target.get(), nl->CurrentCheckpoint->child(0));
-  EXPECT_EQ(farming->task, "Go to new town, Bring bus to City area !");
+  EXPECT_EQ(task(), "Go to new town, Bring bus to City area !");
   EXPECT_EQ(nl->currentLevelData.get(), record);
   tl->triggered();
   EXPECT_EQ(tl->index, 0);
@@ -251,7 +250,7 @@ TEST_F(NewTown21, TheStartingCutsceneBringsTheBusAndTheLastPointPasses) {
 TEST_F(NewTown22, TheVehicleOfLevel22IsTheSecondEntry) {
   flags(true, false);
   nl->NewLevelStart();
-  EXPECT_EQ(farming->task, "Go to new town, Bring Vehicle to City area !");
+  EXPECT_EQ(task(), "Go to new town, Bring Vehicle to City area !");
   for (int i = 0; i < 10; ++i) tl->triggered();
   EXPECT_TRUE(vehicle->activeSelf());
   EXPECT_FALSE(bus->activeSelf());

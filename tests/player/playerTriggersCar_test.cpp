@@ -2,8 +2,11 @@
 // where one contact matches several, its deaf start and the dwell timer.
 #include <fmt/format.h>
 
-#include "../missions/farm_standins.h"
+#include <functional>
+
+#include "contact_standins.h"
 #include "engine/device/RecordingDevice.h"
+#include "game/missions/FarmingGameController.h"
 #include "game/missions/TransportLevel.h"
 #include "game/player/bridgeUtils.h"
 #include "game/player/fuelHandling.h"
@@ -12,12 +15,14 @@
 namespace game::test {
 namespace {
 
-class VehicleContacts : private FarmStandInsFirst, public RosterWorld {
+class VehicleContacts : private ContactStandInsFirst, public RosterWorld {
  protected:
   VehicleContacts() {
     addLevel();
     ft::GameObject& hub = object("Navigation");
-    farming = &hub.addComponent<FarmControllerStandIn>();
+    farming = &hub.addComponent<FarmingGameController>();
+    toolButton = &dormant("AttachButton");
+    farming->mainElements.toolButton = toolButton;
     hub.addComponent<bridgeUtils>().farmingContScr = farming;
     fuel = &object("Fuel").addComponent<fuelHandling>();
     fuel->pause = true;
@@ -36,11 +41,12 @@ class VehicleContacts : private FarmStandInsFirst, public RosterWorld {
     frames(2);
   }
   ft::Component& partner(const char* type) { return object(type).addComponent(*ft::findComponentType(type)); }
-  // Drives the vehicle into the point and out again.
-  void visit(glm::vec3 p) {
+  // Drives the vehicle into the point and out again; `inside` runs while it is there.
+  void visit(glm::vec3 p, const std::function<void()>& inside = {}) {
     const glm::vec3 away = body->position();
     body->setPosition(p + glm::vec3(0, 0.9f, 0));
     frames(2);
+    if (inside) inside();
     body->setPosition(away);
     frames(2);
   }
@@ -71,7 +77,8 @@ class VehicleContacts : private FarmStandInsFirst, public RosterWorld {
   }
   std::vector<std::string> tankCalls() const { return tank ? tank->calls : std::vector<std::string>{}; }
 
-  FarmControllerStandIn* farming;
+  FarmingGameController* farming;
+  ft::GameObject* toolButton;  // the farm's attach button
   fuelHandling* fuel;
   // Refills so far: each one vibrates the device once.
   int refills() { return dynamic_cast<ft::RecordingDevice&>(world.device()).vibrations(); }
@@ -90,9 +97,8 @@ TEST_F(VehicleContacts, EachTriggerTagReachesItsRule) {
   ft::GameObject& coin = trigger("Coin", {40, 1, 0}, {3, 2, 3}, "coin").gameObject();
   trigger("Plain", {50, 1, 0}, {3, 2, 3}, "Untagged");
   live();
-  visit({10, 0, 0});
-  EXPECT_EQ(farming->calls,
-            (std::vector<std::string>{"buttonEnable_tool(true)", "buttonEnable_tool(false)"}));
+  visit({10, 0, 0}, [&] { EXPECT_TRUE(toolButton->activeSelf()); });
+  EXPECT_FALSE(toolButton->activeSelf());
   EXPECT_TRUE(tool.activeSelf());
   visit({20, 0, 0});
   EXPECT_EQ(tl->index, 1);
@@ -102,8 +108,7 @@ TEST_F(VehicleContacts, EachTriggerTagReachesItsRule) {
   visit({40, 0, 0});
   ASSERT_EQ(tank->calls, std::vector<std::string>{"itemPicked"});
   EXPECT_EQ(tank->objects[0].get(), &coin);
-  visit({50, 0, 0});
-  EXPECT_EQ(farming->calls.size(), 2u);
+  visit({50, 0, 0}, [&] { EXPECT_FALSE(toolButton->activeSelf()); });
   EXPECT_EQ(tl->index, 1);
   EXPECT_EQ(refills(), 1);
   EXPECT_EQ(tank->calls.size(), 1u);

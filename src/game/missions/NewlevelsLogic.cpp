@@ -2,6 +2,7 @@
 
 #include "game/core/gameController.h"
 #include "game/core/playerPrefz.h"
+#include "game/missions/FGLevel.h"
 #include "game/missions/TransportLevel.h"
 #include "game/player/lookAtScript.h"
 #include "platform/log.h"
@@ -86,7 +87,7 @@ void NewlevelsLogic::EndingCutscene() {
   if (transportLevel) transportLevel->PlayCutLast();
 }
 
-ft::Component* NewlevelsLogic::getCurrentLevelData() {
+FGLevel* NewlevelsLogic::getCurrentLevelData() {
   return FarmLevelCutscenes::ofLevel(lvlno).record;
 }
 

@@ -10,6 +10,7 @@
 
 namespace game {
 
+class FGLevel;
 class TransportLevel;
 
 class NewlevelsLogic : public ft::Component {
@@ -21,7 +22,7 @@ class NewlevelsLogic : public ft::Component {
   ft::Ref<ft::Transform> ParticlesSystem;    // the visible checkpoint marker
   static ft::Ref<NewlevelsLogic> instance;
   ft::Ref<TransportLevel> transportLevel;
-  ft::Ref<ft::Component> currentLevelData;  // the current level's FGLevel
+  ft::Ref<FGLevel> currentLevelData;
   int lvlno = 0;
   std::vector<LevelStruc> Levelthings;
   int index = 0;  // the next point
@@ -34,7 +35,7 @@ class NewlevelsLogic : public ft::Component {
   void setCheckp();
   void StartingCutscene();
   void EndingCutscene();
-  ft::Component* getCurrentLevelData();
+  FGLevel* getCurrentLevelData();
 };
 
 }  // namespace game

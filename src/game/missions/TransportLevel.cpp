@@ -5,7 +5,8 @@
 
 #include "game/core/gameController.h"
 #include "game/core/playerPrefz.h"
-#include "game/frontend/partnerCalls.h"
+#include "game/missions/FGLevel.h"
+#include "game/missions/FarmingGameController.h"
 #include "game/missions/NewlevelsLogic.h"
 #include "game/player/bridgeUtils.h"
 #include "game/player/controller_kit_qdk.h"
@@ -18,27 +19,11 @@ ft::Ref<TransportLevel> TransportLevel::instance;
 
 namespace {
 
-constexpr std::string_view kFarmLevelType = "FGLevel";
-
 bool newTownLevel(int level) {
   return level == 21 || level == 22;
 }
 bool bringHomeLevel(int level) {
   return level == 23 || level == 24;
-}
-
-// A field of a component read by name, when the component has one of that name and C++ type.
-template <class T>
-const T* fieldOf(ft::Component* c, std::string_view name) {
-  if (!c) return nullptr;
-  const ft::FieldDesc* f = c->type().findField(name);
-  if (!f || !f->address || f->type != &ft::typeOf<T>()) return nullptr;
-  return static_cast<const T*>(f->address(c));
-}
-
-template <class T>
-void readInto(ft::Component* c, std::string_view name, T& out) {
-  if (const T* v = fieldOf<T>(c, name)) out = *v;
 }
 
 void setShown(ft::Transform* parent, int t, bool shown) {
@@ -87,9 +72,9 @@ void freezeVehicle(bool frozen) {
 // ---- the farm level's record ------------------------------------------------------------------
 
 ft::Transform* FarmLevelCutscenes::levelParent() {
-  ft::Component* farming = bridgeUtils::instance ? bridgeUtils::instance->farmingContScr.get() : nullptr;
-  if (const auto* levels = fieldOf<ft::Ref<ft::Transform>>(farming, "levels_transform"); levels && *levels)
-    return levels->get();
+  FarmingGameController* farming =
+      bridgeUtils::instance ? bridgeUtils::instance->farmingContScr.get() : nullptr;
+  if (farming && farming->levels_transform) return farming->levels_transform.get();
   if (gameController::instance && gameController::instance->levels_objs_toActive)
     return &gameController::instance->levels_objs_toActive->transform();
   return nullptr;
@@ -98,24 +83,24 @@ ft::Transform* FarmLevelCutscenes::levelParent() {
 FarmLevelCutscenes FarmLevelCutscenes::ofLevel(int level) {
   FarmLevelCutscenes out;
   ft::Transform* parent = levelParent();
-  const ft::ComponentType* type = ft::findComponentType(kFarmLevelType);
-  if (!parent || !type || level < 1 || static_cast<std::size_t>(level) > parent->childCount()) return out;
-  ft::Component* rec = parent->child(static_cast<std::size_t>(level - 1))->gameObject().getComponent(*type);
+  if (!parent || level < 1 || static_cast<std::size_t>(level) > parent->childCount()) return out;
+  FGLevel* rec = parent->child(static_cast<std::size_t>(level - 1))->gameObject().getComponent<FGLevel>();
   if (!rec) return out;
   out.record = rec;
-  readInto(rec, "Cutscne", out.Cutscne);
-  readInto(rec, "CutsceneTime", out.CutsceneTime);
-  readInto(rec, "PlayCutscene", out.PlayCutscene);
-  readInto(rec, "CutscneonDrop", out.CutscneonDrop);
-  readInto(rec, "CutscenedropTime", out.CutscenedropTime);
-  readInto(rec, "PlayCutsceneOnlast", out.PlayCutsceneOnlast);
-  readInto(rec, "Vehicle", out.Vehicle);
+  out.Cutscne = rec->Cutscne;
+  out.CutsceneTime = rec->CutsceneTime;
+  out.PlayCutscene = rec->PlayCutscene;
+  out.CutscneonDrop = rec->CutscneonDrop;
+  out.CutscenedropTime = rec->CutscenedropTime;
+  out.PlayCutsceneOnlast = rec->PlayCutsceneOnlast;
+  out.Vehicle = rec->Vehicle;
   return out;
 }
 
 void setFarmTask(const std::string& msg) {
-  ft::Component* farming = bridgeUtils::instance ? bridgeUtils::instance->farmingContScr.get() : nullptr;
-  partner::callOn(farming, "setMiniObjective", msg);
+  if (FarmingGameController* farming =
+          bridgeUtils::instance ? bridgeUtils::instance->farmingContScr.get() : nullptr)
+    farming->setMiniObjective(msg);
 }
 
 // ---- the delivery -----------------------------------------------------------------------------

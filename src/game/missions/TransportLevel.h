@@ -13,11 +13,13 @@
 
 namespace game {
 
+class FGLevel;
+
 // The cutscene part of a farm level's record (the level's FGLevel, which the farming missions
-// own): read from the component by its field names, so the deliveries work with whatever level
-// record the scene carries. Every field is empty or false when the level has no record.
+// own), copied when a delivery step starts. Every field is empty or false when the level has no
+// record.
 struct FarmLevelCutscenes {
-  ft::Component* record = nullptr;  // the FGLevel
+  FGLevel* record = nullptr;
   ft::Ref<ft::GameObject> Cutscne;  // loading
   float CutsceneTime = 12.0f;
   bool PlayCutscene = false;
@@ -52,7 +54,7 @@ class TransportLevel : public ft::Component {
   std::vector<ft::Ref<ft::Transform>> goods;  // further carriers: child t is goods type t
   std::vector<ft::Ref<ft::Transform>> ExtraCheckpoints;
   int Checkpointselect = 0;
-  ft::Ref<ft::Component> currentLevelData;  // the current level's FGLevel
+  ft::Ref<FGLevel> currentLevelData;
   int lvlno = 0;
 
   void awake() override;

@@ -3,6 +3,7 @@
 #include "platform/log.h"
 #include "platform/reflect.h"
 
+#include "game/missions/FarmingGameController.h"
 #include "game/player/directionArrowMod.h"
 #include "game/player/distanceNavBar.h"
 

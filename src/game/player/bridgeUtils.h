@@ -9,19 +9,20 @@ namespace game {
 
 class distanceNavBar;
 class directionArrowMod;
+class FarmingGameController;
 
 class bridgeUtils : public ft::Component {
  public:
   static ft::Ref<bridgeUtils> instance;
   ft::Ref<distanceNavBar> distanceScr;
-  // Mission components of the police-dog, cutscene and farming levels, by their scene path and
-  // type ("/Dog@BombDiffuse"); callers check the type they expect.
+  // Mission components of the police-dog and cutscene levels, by their scene path and type
+  // ("/Dog@BombDiffuse"); callers check the type they expect.
   ft::Ref<ft::Component> bombDiffScr;
   ft::Ref<ft::Component> aidboxScr;
   ft::Ref<directionArrowMod> directionScr;
   ft::Ref<ft::Component> cutScr;
   ft::Ref<ft::Component> farmMatsScr;
-  ft::Ref<ft::Component> farmingContScr;
+  ft::Ref<FarmingGameController> farmingContScr;
 
   void awake() override;
   void onDestroy() override;

@@ -6,6 +6,7 @@
 
 #include "game/core/gameController.h"
 #include "game/frontend/partnerCalls.h"
+#include "game/missions/FarmingGameController.h"
 #include "game/missions/TransportLevel.h"
 #include "game/player/bridgeUtils.h"
 #include "game/player/fuelHandling.h"
@@ -29,8 +30,9 @@ ft::GameObject& carrierOf(ft::Collider& c) {
 }
 
 void toFarmingTool(bool val) {
-  ft::Component* farming = bridgeUtils::instance ? bridgeUtils::instance->farmingContScr.get() : nullptr;
-  partner::callOn(farming, "buttonEnable_tool", val);
+  if (FarmingGameController* farming =
+          bridgeUtils::instance ? bridgeUtils::instance->farmingContScr.get() : nullptr)
+    farming->buttonEnable_tool(val);
 }
 }  // namespace
 

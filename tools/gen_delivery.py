@@ -139,6 +139,8 @@ def record(n,vehicle=None):
 records={n:record(n) for n in (16,17,19,20,23,24,25)}
 records[21]=record(21,"NewTownBus")
 records[22]=record(22,"NewTownVehicle")
+# The delivery levels without cutscenes carry a plain record: every farm level has one.
+records.update({n:{"type":"FGLevel"} for n in (7,14,15,18)})
 for n,ch in lv.items():
     level={"name":f"Level{n}"}
     if n in records: level["components"]=[records[n]]

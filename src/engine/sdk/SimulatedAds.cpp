@@ -17,12 +17,17 @@ std::map<std::string, SimulatedFormat> simulatedFormatsFromJson(const json& j) {
   std::map<std::string, SimulatedFormat> out;
   if (j.is_null()) return out;
   if (!j.is_object()) throw DecodeError("expected an object of formats");
-  for (const auto& [name, v] : j.items()) {
+  for (const auto& entry : j.items()) {
+    // Plain names, not structured bindings: the lambda below captures them (clang 14 cannot).
+    const std::string& name = entry.key();
+    const json& v = entry.value();
     if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames))
       throw DecodeError("field '" + name + "': unknown ad format");
     if (!v.is_object()) throw DecodeError("field '" + name + "': expected an object");
     SimulatedFormat f;
-    for (const auto& [key, x] : v.items()) {
+    for (const auto& field : v.items()) {
+      const std::string& key = field.key();
+      const json& x = field.value();
       auto number = [&](double lo, double hi) {
         if (!x.is_number() || x.get<double>() < lo || x.get<double>() > hi)
           throw DecodeError("field '" + name + "." + key + "': expected a number from " + std::to_string(lo) +

@@ -623,7 +623,7 @@ bool registerEnum(std::vector<std::pair<std::string, int>> names) {
 // ---- templates used by addComponent and method calls -------------------------------------------
 
 template <class T, class... Args>
-T& GameObject::addComponent(Args&&... args) {
+T& GameObject::addComponent([[maybe_unused]] Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
   if constexpr (sizeof...(Args) == 0) {
     return static_cast<T&>(addComponent(componentType<T>()));

@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/sdk/HttpTransfer.h"
 #include "platform/log.h"
 
 namespace ft {
@@ -248,13 +249,7 @@ bool DesktopAnalytics::post(const std::string& body, std::string& problem) {
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
   curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https,http");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, opt_.connectTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, opt_.totalTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  http::setSafeTransfer(c, opt_.connectTimeoutMs, opt_.totalTimeoutMs);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discardBody);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
   CURLcode rc = curl_easy_perform(c);

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include "engine/sdk/DesktopAnalytics.h"
+#include "engine/sdk/HttpTransfer.h"
 #include "platform/log.h"
 #include "platform/store.h"
 
@@ -126,13 +127,7 @@ HttpRemoteConfig::Result HttpRemoteConfig::fetchNow(const std::string& requestBo
   curl_easy_setopt(c, CURLOPT_URL, opt_.url.c_str());
   curl_easy_setopt(c, CURLOPT_POSTFIELDS, requestBody.c_str());
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https,http");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, opt_.connectTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, opt_.totalTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  http::setSafeTransfer(c, opt_.connectTimeoutMs, opt_.totalTimeoutMs);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);

@@ -41,10 +41,10 @@ fuzz() {  # fuzz SECONDS
   for pair in scene:corpus project:corpus_project assets:corpus_assets gameplay:corpus_gameplay; do
     target=${pair%%:*}
     corpus=${pair#*:}
-    mkdir -p "$scratch/$target"
+    mkdir -p "$scratch/$target" build/fuzz/artifacts
     echo "fuzz_$target: $1 s on tools/fuzz/$corpus"
     TMPDIR="$scratch" build/fuzz/tools/fuzz/fuzz_"$target" -max_total_time="$1" -timeout=10 -rss_limit_mb=2048 \
-      -dict=tools/fuzz/scene.dict -print_final_stats=1 "$scratch/$target" "tools/fuzz/$corpus"
+      -artifact_prefix=build/fuzz/artifacts/ -dict=tools/fuzz/scene.dict -print_final_stats=1 "$scratch/$target" "tools/fuzz/$corpus"
   done
   rm -rf "$scratch"
 }

@@ -44,22 +44,10 @@ class PartnerStandIn : public ft::Component {
 };
 
 // Partners of the roster that later work brings: registered under their names only while the
-// game has no components of those names.
+// game has no components of those names (the dialogue bar of the cutscenes).
 class DialogueStandIn : public PartnerStandIn {
  public:
   void showDial(int n) { calls.push_back("showDial" + std::to_string(n)); }
-};
-class NewTownStandIn : public PartnerStandIn {
- public:
-  void NewLevelStart() { calls.push_back("NewLevelStart"); }
-};
-class ToolsStandIn : public PartnerStandIn {
- public:
-  void AllSet() { calls.push_back("AllSet"); }
-};
-class FarmLevelStandIn : public PartnerStandIn {
- public:
-  void beforeSelect() { calls.push_back("beforeSelect"); }
 };
 
 inline void registerRosterStandIns() {
@@ -69,19 +57,6 @@ inline void registerRosterStandIns() {
                                              [](ft::ComponentTypeBuilder<DialogueStandIn>& t) {
                                                t.method("showDial", &DialogueStandIn::showDial);
                                              });
-    if (!ft::findComponentType("NewlevelsLogic"))
-      ft::registerComponent<NewTownStandIn>("NewlevelsLogic",
-                                            [](ft::ComponentTypeBuilder<NewTownStandIn>& t) {
-                                              t.method("NewLevelStart", &NewTownStandIn::NewLevelStart);
-                                            });
-    if (!ft::findComponentType("farmingToolsSelection"))
-      ft::registerComponent<ToolsStandIn>(
-          "farmingToolsSelection",
-          [](ft::ComponentTypeBuilder<ToolsStandIn>& t) { t.method("AllSet", &ToolsStandIn::AllSet); });
-    if (!ft::findComponentType("FGLevel"))
-      ft::registerComponent<FarmLevelStandIn>("FGLevel", [](ft::ComponentTypeBuilder<FarmLevelStandIn>& t) {
-        t.method("beforeSelect", &FarmLevelStandIn::beforeSelect);
-      });
     return true;
   }();
   (void)done;

@@ -1,30 +1,24 @@
 #include "game/frontend/ToolSpriteChanger.h"
 
 #include "game/frontend/partnerCalls.h"
+#include "game/missions/FGLevel.h"
+#include "game/missions/FarmingGameController.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
-#include "platform/world.h"
 
 namespace game {
 
 void ToolSpriteChanger::onEnable() {
-  // The farming controller, a plug-in of the farm pack, knows the level's tool.
+  // The farming controller knows the level's tool; a level without one shows no tool.
   int t = 0;
-  if (ft::Component* farming = partner::find("FarmingGameController")) {
-    try {
-      const auto result = ft::World::call(*farming, "getCurrentType");
-      if (result.is_number_integer()) t = result.get<int>();
-    } catch (const std::exception& e) {
-      ft::log::error("ToolSpriteChanger {}: the farming controller cannot tell the tool: {}",
-                     gameObject().name(), e.what());
-    }
-  }
+  if (FarmingGameController* farming = partner::active(FarmingGameController::instance))
+    t = farming->getCurrentType();
   show(t);
 }
 
 void ToolSpriteChanger::show(int t) {
   ft::log::info("Tool Index: {}", t);
-  partner::call("FGLevel", "afterselect");
+  if (FGLevel* level = partner::active(FGLevel::instance)) level->afterselect();
   if (t == kTrailer || t < 1 || t > int(tools.size())) return;
   const ft::Sprite* picture = tools[std::size_t(t - 1)];
   if (!picture) return;

@@ -18,6 +18,14 @@
 
 namespace game::partner {
 
+// The running partner behind a typed `instance`: nullptr when there is none or it is switched off,
+// the same rule as find() for partners reached by name.
+template <class T>
+T* active(const ft::Ref<T>& instance) {
+  T* p = instance.get();
+  return p && p->isActiveAndEnabled() ? p : nullptr;
+}
+
 // The first active and enabled component of the registered type `typeName`, or nullptr.
 ft::Component* find(std::string_view typeName);
 

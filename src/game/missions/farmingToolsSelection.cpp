@@ -3,6 +3,7 @@
 #include "game/core/playerPrefz.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/missions/FarmingGameController.h"
+#include "game/missions/TransportLevel.h"
 #include "game/player/controller_kit_qdk.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -20,18 +21,6 @@ FarmingGameController* controller() {
   return FarmingGameController::instance.get();
 }
 
-// Sets a bool field (of the component or static) of a plug-in found by its registered type name.
-void setPluginFlag(std::string_view typeName, std::string_view field, bool value) {
-  ft::Component* c = partner::find(typeName);
-  if (!c) return;
-  const ft::FieldDesc* f = c->type().findField(field);
-  if (!f) f = c->type().findStaticField(field);
-  if (!f || !f->address || f->type != &ft::typeOf<bool>()) {
-    ft::log::error("farmingToolsSelection: {} has no bool field '{}'", typeName, field);
-    return;
-  }
-  *static_cast<bool*>(f->address(c)) = value;
-}
 }  // namespace
 
 farmingToolsSelection::LevelTask farmingToolsSelection::taskFor(int level) {
@@ -177,8 +166,10 @@ void farmingToolsSelection::setTask() {
     arrowSelect(task.pointer);
   };
   if (task.textFirst) show();
-  if (task.goodsHidden) setPluginFlag("TransportLevel", "TurnOffGoods", true);
-  partner::call("TransportLevel", "StartLevel", task.delivery);
+  if (TransportLevel* transport = partner::active(TransportLevel::instance)) {
+    if (task.goodsHidden) transport->TurnOffGoods = true;
+    transport->StartLevel(task.delivery);
+  }
   if (!task.textFirst) show();
 }
 

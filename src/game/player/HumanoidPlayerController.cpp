@@ -5,6 +5,7 @@
 #include "game/core/gameUIController.h"
 #include "game/core/playerPrefz.h"
 #include "game/frontend/partnerCalls.h"
+#include "game/missions/farmingToolsSelection.h"
 #include "game/player/bridgeUtils.h"
 #include "game/player/controller_kit_qdk.h"
 #include "game/player/directionArrowMod.h"
@@ -89,7 +90,7 @@ void HumanoidPlayerController::next() {
     controller_kit_qdk::instance->startCarLevel(playerPrefz::getCurrentGun());
   else
     ft::log::error("HumanoidPlayerController.next: the scene has no driving kit");
-  partner::call("farmingToolsSelection", "AllSet");
+  if (farmingToolsSelection* tools = partner::active(farmingToolsSelection::instance)) tools->AllSet();
 }
 
 FT_COMPONENT(HumanoidPlayerController) {

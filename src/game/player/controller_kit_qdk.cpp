@@ -2,6 +2,7 @@
 
 #include "game/core/playerPrefz.h"
 #include "game/frontend/partnerCalls.h"
+#include "game/missions/FGLevel.h"
 #include "game/utils/VehicleCamera.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -104,7 +105,7 @@ void controller_kit_qdk::changeVehicle(ft::GameObject* g) {
   driven_ = car;
   release(g);
   if (VehicleCamera* cam = chaseCamera()) cam->target = &g->transform();
-  partner::call("FGLevel", "beforeSelect");
+  if (FGLevel* level = partner::active(FGLevel::instance)) level->beforeSelect();
 }
 
 void controller_kit_qdk::startCarLevel(ft::GameObject* vehicle) {

@@ -17,6 +17,7 @@
 #include "game/utils/rotate_script.h"
 #include "game/utils/scrollsMoveCont.h"
 #include "game/utils/traverseALL.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/pack.h"
 #include "platform/particles.h"
@@ -110,6 +111,32 @@ TEST_F(Effects, TheCustomPulseStopsOnItsStartScaleAndResumesGrowingFromThere) {
   frames(600);
   EXPECT_LE(o.transform().localScale().x, 2.1f + 1e-4f);
   EXPECT_GE(o.transform().localScale().x, 2.0f - 1e-4f);
+}
+
+TEST_F(Effects, AControlsPressesAlternateBetweenStoppingAndResumingItsPulse) {
+  ft::GameObject& o = object("Accelerate");
+  o.addComponent<ft::RectTransform>();
+  auto& control = o.addComponent<ft::ControlAxisButton>();
+  auto& pulse = o.addComponent<ScaleEffectCustom>();
+  pulse.speed = 1;
+  o.setActive(true);
+  frames(10);
+  const auto press = [&] {
+    ft::PointerEventData e;
+    control.pointerPressed(e);
+    control.pointerReleased(e, true, false);
+  };
+  press();  // stops: back to the start scale, and it stays there
+  EXPECT_FALSE(pulse.running);
+  EXPECT_EQ(o.transform().localScale(), pulse.OrigVec);
+  frames(5);
+  EXPECT_EQ(o.transform().localScale(), pulse.OrigVec);
+  press();  // resumes
+  EXPECT_TRUE(pulse.running);
+  frames(5);
+  EXPECT_GT(o.transform().localScale().x, pulse.OrigVec.x);
+  press();
+  EXPECT_FALSE(pulse.running);
 }
 
 TEST_F(Effects, ATurningPropReversesEveryPeriodAtAFixedAnglePerFrame) {

@@ -86,8 +86,7 @@ case "${1:-play}" in
   ci)
     "$0" test
     monkey --rounds 1 --steps 150
-    # Short on purpose: building the fuzz targets from scratch takes most of CI's time left. On a
-    # machine so slow that the tests alone took FT_CI_FUZZ_AFTER seconds (35 minutes), the fuzz
+    # A minute for each fuzz target on its corpus. On a machine so slow that the tests alone took FT_CI_FUZZ_AFTER seconds (35 minutes), the fuzz
     # step is left out with a line saying so, to keep the whole run inside CI's hour.
     if [ "$SECONDS" -lt "${FT_CI_FUZZ_AFTER:-2100}" ]; then
       fuzz "${FT_CI_FUZZ_SECONDS:-60}"

@@ -214,6 +214,9 @@ TEST(TaxiHost, ALevelChildWithoutAStepEngineRunsNoSteps) {
   });
   world.frames(2);
   EXPECT_FALSE(world.host->currentLevScr);
+  // No level's steps run, not even those of the other levels.
+  EXPECT_FALSE(world.host->transform().child(0)->gameObject().activeSelf());
+  EXPECT_FALSE(world.host->transform().child(1)->gameObject().activeSelf());
   EXPECT_EQ(world.logCount("level not found !"), 1);
   world.host->triggered(nullptr);  // nothing to hand it to
 }

@@ -61,13 +61,15 @@ void taxi_game_flow::awake() {
                               ? &me.child(static_cast<std::size_t>(level - 1))->gameObject()
                               : nullptr;
   currentLevScr = child ? child->getComponent<levelTransFlyTaxi>() : nullptr;
+  // Only the current level's child stays active; a level that is no taxi level (one the host has
+  // no child or no step engine for) runs no taxi steps at all.
+  for (std::size_t i = 0; i < me.childCount(); ++i)
+    me.child(i)->gameObject().setActive(currentLevScr && static_cast<int>(i) == level - 1);
   if (!currentLevScr) {
     ft::log::info("level not found !");
     return;
   }
   if (currentLevScr->cutsceneInStart) startSequence(introCutscene());
-  for (std::size_t i = 0; i < me.childCount(); ++i)
-    me.child(i)->gameObject().setActive(static_cast<int>(i) == level - 1);
 }
 
 // The level's first cutscene plays before its objective: the objective panel waits until it ends.

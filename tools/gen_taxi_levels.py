@@ -99,7 +99,7 @@ def flying_car():
 
 # ---- levels --------------------------------------------------------------------------------------
 
-WALKER, TAXI, FLYER = 0, 1, 2
+WALKER, GARBAGE_TRUCK, TAXI, FLYER = 0, 0, 1, 2
 
 
 def walk(to, door_of=None):
@@ -123,17 +123,26 @@ def drive(car, to, cutscene=False, hide_walkers=False, kind='trigger'):
 # Each level: steps, start poses (walker and the car it starts beside), the patient triggers of an
 # automatic level, its cutscenes, and the flags of its engine.
 START = {'name': 'Start', 'position': [-58, 0, -9.5], 'rotation': [0, 90, 0]}
-TAXI_PARK = {'name': 'TaxiPark', 'position': [-50, 0, -5], 'rotation': [0, 90, 0]}
-FLYER_PARK = {'name': 'FlyerPark', 'position': [-50, 0, -5], 'rotation': [0, 90, 0]}
+# setVehiclePos puts a vehicle 2 m above its pose so that a driven car drops onto the road; a parked
+# (kinematic) car stays where it is put, so the vehicles' poses lie 2 m below the road.
+TAXI_PARK = {'name': 'TaxiPark', 'position': [-50, -2, -5], 'rotation': [0, 90, 0]}
+FLYER_PARK = {'name': 'FlyerPark', 'position': [-50, -2, -5], 'rotation': [0, 90, 0]}
+STORE = {'name': 'Store', 'position': [150, 0, 30]}
 
 
 def level(n, steps, car=TAXI, triggers=(), patients=0, cutscenes=0, **flags):
-    poses = [dict(START)]
+    poses = [dict(START), dict(STORE)]
     start_positions = [{'index': WALKER, 'state': 'player', 'pos': f'/Level{n}/Poses/Start'}]
-    if not flags.get('ignoreQdk'):
-        park = dict(TAXI_PARK if car == TAXI else FLYER_PARK)
+    # The vehicles a level does not use wait out of sight (the garbage truck among them).
+    used = [] if flags.get('ignoreQdk') else [car]
+    for other in (GARBAGE_TRUCK, TAXI, FLYER):
+        if other not in used:
+            start_positions.append({'index': other, 'state': 'car', 'pos': f'/Level{n}/Poses/Store',
+                                    'activeInStart': False})
+    for c in used:
+        park = dict(TAXI_PARK if c == TAXI else FLYER_PARK)
         poses.append(park)
-        start_positions.append({'index': car, 'state': 'car', 'pos': f'/Level{n}/Poses/{park["name"]}',
+        start_positions.append({'index': c, 'state': 'car', 'pos': f'/Level{n}/Poses/{park["name"]}',
                                 'activeInStart': True})
     trig = {'name': 'Triggers', 'children': [dict(box(f'T{i}', at(t), [3, 0.05, 3], [0.95, 0.8, 0.1, 1]))
                                               for i, t in enumerate(triggers)]}
@@ -227,7 +236,7 @@ def cutscene_prefab():
 
 def marker(name, for_vehicle, color):
     return {'name': name, 'active': False, 'position': [0, -50, 0],
-            'components': [{'type': 'BoxCollider', 'isTrigger': True, 'center': [0, 1.5, 0], 'size': [5, 3, 5]},
+            'components': [{'type': 'BoxCollider', 'isTrigger': True, 'center': [0, 1, 0], 'size': [5, 6, 5]},
                            {'type': 'taxiMarker', 'forVehicle': for_vehicle}],
             'children': [box('Ring', [0, 0.05, 0], [5, 0.1, 5], color, shape='Cylinder')]}
 
@@ -238,7 +247,7 @@ def flow_prefab():
             {'type': 'RectTransform', 'anchorMin': [0.5, 1], 'anchorMax': [0.5, 1], 'pivot': [0.5, 1],
              'anchoredPosition': [0, -90], 'sizeDelta': [200, 50]},
             {'type': 'Text', 'text': '0/0', 'fontSize': 32, 'alignment': 'MiddleCenter'}]},
-        {'name': 'FlightBar', 'children': [{'name': 'Fill', 'components': [
+        {'name': 'FlightBar', 'active': False, 'children': [{'name': 'Fill', 'components': [
             {'type': 'RectTransform', 'anchorMin': [0, 0.5], 'anchorMax': [0, 0.5], 'pivot': [0, 0.5],
              'anchoredPosition': [20, 0], 'sizeDelta': [260, 24]},
             {'type': 'Image', 'sprite': 'panel', 'imageType': 'Filled', 'fillMethod': 'Horizontal',

@@ -16,7 +16,7 @@ class AirMode : public TaxiWorld {
     raised = &object("Raised", {0, 0, 0}, &carObj.transform());
     wings = &object("Wings", {0, 0, 0}, &carObj.transform());
     wingColliders = &dormant("WingColliders", {}, &carObj.transform());
-    bar = &object("Bar").addComponent<ft::Image>();
+    bar = &dormant("Bar").addComponent<ft::Image>();
     air = &carObj.addComponent<airMode>();
     air->maxTime = 1.0f;
     air->flyBar = bar;
@@ -30,6 +30,8 @@ class AirMode : public TaxiWorld {
     air->sclUp = {1, 1, 1};
     air->wingColliders = wingColliders;
     wings->transform().setLocalScale(air->sclDown);
+    carObj.setActive(false);  // as a scene file builds it: the fields set before it wakes
+    carObj.setActive(true);
     frames(1);
   }
   void pressFly() {
@@ -98,7 +100,9 @@ TEST_F(AirMode, ACarSwitchedOffInFlightLandsAndRestoresTheCollisionRule) {
   seconds(1.1);
   pressFly();
   ASSERT_TRUE(layersIgnored());
+  EXPECT_TRUE(bar->gameObject().activeSelf());
   air->gameObject().setActive(false);
+  EXPECT_FALSE(bar->gameObject().activeSelf());  // the bar goes with the car
   EXPECT_FALSE(layersIgnored());
   EXPECT_FALSE(air->airMod);
   EXPECT_NEAR(raised->transform().localPosition().y, 0.0f, 1e-4);

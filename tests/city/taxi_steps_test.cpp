@@ -20,6 +20,7 @@ class TaxiSteps : public TaxiWorld {
   // One level: walk to car 1's door, drive car 1 to A (a cutscene follows), drive it on to B.
   void walkThenDrive(bool cutscene) {
     addHost(1, [&](int, ft::GameObject& lc, levelTransFlyTaxi*) {
+      object("Triggers", {}, &lc.transform());  // child 0: no patient triggers
       ft::GameObject& places = object("Places", {}, &lc.transform());
       ft::Transform& a = point("A", {0, 0, 40}, places);
       ft::Transform& b = point("B", {40, 0, 40}, places);
@@ -41,6 +42,7 @@ TEST_F(TaxiSteps, AWalkToTheCarThenTwoDrivesPassTheLevel) {
   walkThenDrive(true);
   levelTransFlyTaxi& e = engine();
   EXPECT_EQ(e.index, 0);
+  EXPECT_FALSE(host->patientCountText->gameObject().activeSelf());  // no patients, no counter
   EXPECT_TRUE(walking(0));
   EXPECT_TRUE(controlsShown(0));
   EXPECT_TRUE(parked(*v[0]) && parked(*v[1]));
@@ -133,6 +135,7 @@ TEST_F(TaxiSteps, PatientsAreHandedOverAndCountedFromSixTriggers) {
   };
   ASSERT_EQ(e.transitions.size(), 6u);
   EXPECT_EQ(host->patientCountText->text(), "0/3");
+  EXPECT_TRUE(host->patientCountText->gameObject().activeSelf());
   EXPECT_TRUE(trig(0));
   for (int i = 1; i < 6; ++i) EXPECT_FALSE(trig(i));
   for (int served = 0; served < 3; ++served) {

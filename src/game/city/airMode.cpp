@@ -34,9 +34,15 @@ void airMode::update() {
   flyModPower = std::clamp(flyModPower, 0.0f, 1.0f);
 }
 
-// A car switched off (parked by the roster, or the scene ending) in flight lands at once: the
-// collision rule between the car and the flying layer is world-wide and must not outlive it.
+// The flight bar is shown while the flying car is in the level. A car switched off in flight (a
+// level's start pose, the scene ending) lands at once: the collision rule between the car and the
+// flying layer is world-wide and must not outlive it.
+void airMode::onEnable() {
+  if (flyBar) flyBar->gameObject().setActive(true);
+}
+
 void airMode::onDisable() {
+  if (flyBar) flyBar->gameObject().setActive(false);
   if (!airMod) return;
   airMod = false;
   ft::Physics::ignoreLayerCollision(kCarLayer, kFlyingObstacleLayer, false);

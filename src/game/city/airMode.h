@@ -31,6 +31,7 @@ class airMode : public ft::Component {
   ft::Ref<ft::GameObject> wingColliders;
 
   void update() override;
+  void onEnable() override;
   void onDisable() override;
   void actState(bool val);
 };

@@ -98,8 +98,10 @@ void taxi_game_flow::triggered(ft::GameObject* oth) {
   if (currentLevScr) currentLevScr->triggered(oth);
 }
 
+// A level without patients (a total of 0) shows no counter.
 void taxi_game_flow::setPC(int a, int b) {
   svPC = b;
+  if (patientCountText) patientCountText->gameObject().setActive(b > 0);
   setPC(a);
 }
 

@@ -15,9 +15,6 @@
 #include <CLI/CLI.hpp>
 
 #include "app/HeadlessDevice.h"
-#include "game/core/gameController.h"
-#include "game/core/playerPrefz.h"
-#include "game/core/statics_.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/device/DesktopDevice.h"
 #include "engine/harness/ScriptRunner.h"
@@ -25,6 +22,9 @@
 #include "engine/sdk/DesktopAnalytics.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/SqliteStore.h"
+#include "game/core/gameController.h"
+#include "game/core/playerPrefz.h"
+#include "game/core/statics_.h"
 #include "platform/analytics.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -57,7 +57,7 @@ struct Options {
   bool fullscreen = false;
   std::optional<fs::path> screenshot;
   bool validate = false;
-  std::string scene;  // the scene to start in (build index or name); empty: build index 0
+  std::string scene;         // the scene to start in (build index or name); empty: build index 0
   std::optional<int> level;  // a level of level mode to start in, through the start-up scene
 };
 
@@ -128,10 +128,10 @@ bool isBasePack(const Pack& pack) {
 }
 
 // --level N: the start-up scene runs its first frame, in which the services it keeps across loads
-// (ads, analytics, configuration) start as on any start; then level N is picked as the level grid picks one (the first-run set-up, level mode, N
-// stored as the current level) and the gameplay scene opens on it. Nothing is unlocked: passing the
-// level unlocks the next one by the game's own rule. A level the pack does not have is refused and
-// the stored current level is put back.
+// (ads, analytics, configuration) start as on any start; then level N is picked as the level grid picks one
+// (the first-run set-up, level mode, N stored as the current level) and the gameplay scene opens on it.
+// Nothing is unlocked: passing the level unlocks the next one by the game's own rule. A level the pack does
+// not have is refused and the stored current level is put back.
 void startLevel(World& world, int level) {
   world.frame(ScriptRunner::kFrameSeconds);
   game::playerPrefz::onceInADevice();
@@ -319,17 +319,20 @@ int run(int argc, char** argv, const WindowRunner& window) {
   int frames = 0;
   auto* framesOpt =
       cli.add_option("--frames", frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
-  auto* windowedOpt = cli.add_flag("--windowed", opt.windowed, "Run in a window");
-  auto* fullscreenOpt = cli.add_flag("--fullscreen", opt.fullscreen, "Run full screen");
+  auto* windowedOpt =
+      cli.add_flag("--windowed", opt.windowed, "Run in a window, whatever the saved display setting");
+  auto* fullscreenOpt =
+      cli.add_flag("--fullscreen", opt.fullscreen, "Run full screen, whatever the saved display setting");
   auto* screenshotOpt =
       cli.add_option("--screenshot", screenshot, "Save a picture of the last frame (with --frames)");
   cli.add_option("--scene", opt.scene,
                  "Start in this scene (build index or name) instead of the first one, for development");
   int level = 0;
-  auto* levelOpt = cli.add_option("--level", level,
-                                  "Start level N of the pack's level mode directly (it stays locked or open as "
-                                  "saved; passing it unlocks the next one)")
-                       ->check(CLI::PositiveNumber);
+  auto* levelOpt =
+      cli.add_option("--level", level,
+                     "Start level N of the pack's level mode directly, as if picked in the level grid "
+                     "(nothing is unlocked by it)")
+          ->check(CLI::PositiveNumber);
   cli.add_flag("--validate", opt.validate,
                "Only check every file of the pack; exit 0 if it is valid, else 2");
   windowedOpt->excludes(fullscreenOpt);

@@ -99,9 +99,11 @@ TEST(Cli, StartsInTheSceneAskedForByIndexOrName) {
 
 TEST(Cli, StartsALevelDirectlyAndRefusesOneThePackLacks) {
   ProgramRun r = fttest::runFieldtown(
-      "--pack farm --headless --level 4 --script '" + script("farm_level_start.ft") + "'", FT_SOURCE_CONTENT_DIR);
+      "--pack farm --headless --level 4 --script '" + script("farm_level_start.ft") + "'",
+      FT_SOURCE_CONTENT_DIR);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  ProgramRun beyond = fttest::runFieldtown("--pack farm --headless --frames 1 --level 99", FT_SOURCE_CONTENT_DIR);
+  ProgramRun beyond =
+      fttest::runFieldtown("--pack farm --headless --frames 1 --level 99", FT_SOURCE_CONTENT_DIR);
   EXPECT_EQ(beyond.exitCode, 2) << beyond.output;
   EXPECT_NE(beyond.output.find("--level 99: the pack's gameplay scene has 25 levels"), std::string::npos)
       << beyond.output;

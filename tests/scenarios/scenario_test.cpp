@@ -40,7 +40,8 @@ TEST_P(ScreenScript, PassesWithoutAnErrorLine) {
   fttest::ProgramRun r = fttest::runScript("farm", GetParam());
   EXPECT_EQ(r.exitCode, 0) << GetParam().filename().string() << " failed:\n" << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos)
-      << GetParam().filename().string() << " logged an error on a normal path:\n" << r.output;
+      << GetParam().filename().string() << " logged an error on a normal path:\n"
+      << r.output;
 }
 
 TEST(ScenarioScripts, ThereAreScriptsToRun) {

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,11 @@ class Window {
   SdlInput& input() { return input_; }
   const char* driver() const;
   std::string glDescription() const;
+  SDL_Window* sdlWindow() const { return window_; }
+  SDL_GLContext glContext() const { return context_; }
+  // Sees every event first (the debug inspector); one it returns true for does not reach the game's
+  // input. Window events, F12 and quitting are handled either way.
+  std::function<bool(const SDL_Event&)> eventFilter;
 
  private:
   Window() = default;

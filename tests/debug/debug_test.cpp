@@ -1,6 +1,7 @@
 // The frame-rate read-out and what the debug inspector reads and writes, without a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -154,6 +155,16 @@ TEST_F(Model, ListsEveryFieldBaseTypesFirstWithItsValue) {
 
   auto& text = component("/Canvas/Title", componentType<Text>());
   EXPECT_EQ(valueOf(text, "text"), "Main");  // a property, read through its getter
+
+  // A property without a setter is shown, not offered for editing.
+  auto transform = debug::componentFields(world, world.findByPath("/Crate")->transform());
+  auto named = [&](const char* n) {
+    return *std::find_if(transform.begin(), transform.end(), [&](auto& f) { return f.name == n; });
+  };
+  EXPECT_TRUE(named("forward").readOnly);
+  EXPECT_EQ(named("forward").value, json::array({0, 0, 1}));
+  EXPECT_FALSE(named("localPosition").readOnly);
+  EXPECT_FALSE(fields[2].readOnly);
 }
 
 TEST_F(Model, WritesAsTheSceneFilesAndScriptsDoAndRefusesWhatTheyWould) {
@@ -191,6 +202,10 @@ TEST_F(Model, WritesAsTheSceneFilesAndScriptsDoAndRefusesWhatTheyWould) {
     }
   }
   EXPECT_EQ(static_cast<Text&>(text).text(), "Hello there");
+  Transform& crate = world.findByPath("/Crate")->transform();
+  EXPECT_NE(debug::setFieldFromText(world, crate, "forward", "[1, 0, 0]"), "")
+      << "a property without a setter";
+  EXPECT_EQ(crate.forward(), glm::vec3(0, 0, 1));
   EXPECT_EQ(debug::setField(world, box, "center", json::array({0, 1.5, 0})), "");
   EXPECT_FLOAT_EQ(static_cast<BoxCollider&>(box).center.y, 1.5f);
 }

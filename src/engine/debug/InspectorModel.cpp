@@ -41,6 +41,7 @@ std::vector<FieldView> componentFields(World& w, Component& c) {
       v.name = f.name;
       v.kind = f.type ? f.type->kind : Kind::Custom;
       v.owner = type->name;
+      v.readOnly = !f.address && !f.set;
       try {
         v.value = harness::readField(w, t, f.name);
       } catch (const std::exception& e) {

@@ -17,9 +17,10 @@ namespace ft::debug {
 struct FieldView {
   std::string name;
   Kind kind = Kind::Custom;
-  std::string owner;     // the type that registers it (a base type's fields come first)
-  nlohmann::json value;  // as a scene file writes it; null when it could not be read
-  std::string error;     // why it could not be read
+  std::string owner;      // the type that registers it (a base type's fields come first)
+  nlohmann::json value;   // as a scene file writes it; null when it could not be read
+  std::string error;      // why it could not be read
+  bool readOnly = false;  // a property without a setter (Transform.forward)
 };
 
 // Every instance field and property of the component (base types first), with its value now.

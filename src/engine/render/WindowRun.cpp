@@ -68,8 +68,11 @@ int runWindow(World& world, const WindowRunOptions& opt) {
   try {
     inspector = std::make_unique<debug::Inspector>(window->sdlWindow(), window->glContext());
     window->eventFilter = [&inspector](const SDL_Event& e) { return inspector && inspector->handleEvent(e); };
-    if (const char* o = std::getenv("FT_INSPECTOR_OPEN"); o && *o && std::string_view(o) != "0")
+    // FT_INSPECTOR_OPEN=1 opens it at the start; =/Some/Path also selects that object.
+    if (const char* o = std::getenv("FT_INSPECTOR_OPEN"); o && *o && std::string_view(o) != "0") {
       inspector->setOpen(true);
+      if (*o == '/') inspector->select(world.findByPath(o));
+    }
     log::info("inspector: F1 opens it");
   } catch (const std::exception& e) {
     log::error("inspector: {}", e.what());

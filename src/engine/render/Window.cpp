@@ -182,6 +182,7 @@ WindowEvents Window::pump(World& w) {
 
 void Window::swap() {
   SDL_GL_SwapWindow(window_);
+  ++swaps_;
 }
 
 }  // namespace ft::render

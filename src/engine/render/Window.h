@@ -53,6 +53,7 @@ class Window {
   // Handles one event (tests push their own).
   void handle(const SDL_Event& e, World& w, WindowEvents& out);
   void swap();
+  int swaps() const { return swaps_; }  // pictures shown so far
   bool focused() const { return focused_; }
   SdlInput& input() { return input_; }
   const char* driver() const;
@@ -69,6 +70,7 @@ class Window {
   SDL_GLContext context_ = nullptr;
   SdlInput input_;
   bool focused_ = true;
+  int swaps_ = 0;
 };
 
 }  // namespace ft::render

@@ -168,6 +168,7 @@ int runWindow(World& world, const WindowRunOptions& opt) {
       }
       // The last frame of a `--frames` run is shown too.
       window->swap();
+      if (lastFrame) log::info("{} frames drawn, {} shown", framesDone, window->swaps());
       if (lastFrame || world.device().quitRequested()) break;
 
       if (!fixedRun) {

@@ -63,9 +63,9 @@ TEST(FrameMeter, KeepsTheNewestFramesOldestFirstAndSaysSoInOneLine) {
   EXPECT_EQ(steady.readOut(), "60 fps  16.7 ms  (longest 16.7 ms)");
 }
 
-class Overlay : public ::testing::Test {
+class FrameReadOut : public ::testing::Test {
  protected:
-  Overlay() {
+  FrameReadOut() {
     input = &installInput(world);
     installPhysics(world);
     world.addSystem(overlay);
@@ -87,7 +87,7 @@ class Overlay : public ::testing::Test {
   std::shared_ptr<debug::FrameStatsOverlay> overlay = std::make_shared<debug::FrameStatsOverlay>();
 };
 
-TEST_F(Overlay, F3ShowsTheReadOutAndShiftF3ThePhysicsOutlines) {
+TEST_F(FrameReadOut, F3ShowsTheReadOutAndShiftF3ThePhysicsOutlines) {
   world.frame(1.0 / 60);
   EXPECT_FALSE(readOutDrawn());
   EXPECT_EQ(debug::FrameStatsOverlay::of(world), overlay.get());
@@ -112,9 +112,9 @@ TEST_F(Overlay, F3ShowsTheReadOutAndShiftF3ThePhysicsOutlines) {
   EXPECT_NEAR(overlay->meter().fps(), 60, 0.01);
 }
 
-class Model : public ::testing::Test {
+class InspectorModel : public ::testing::Test {
  protected:
-  Model() {
+  InspectorModel() {
     installUI(world);
     installPhysics(world);
     world.loadSceneFromText(R"({"objects": [
@@ -139,7 +139,7 @@ class Model : public ::testing::Test {
   World world;
 };
 
-TEST_F(Model, ListsEveryFieldBaseTypesFirstWithItsValue) {
+TEST_F(InspectorModel, ListsEveryFieldBaseTypesFirstWithItsValue) {
   auto& box = component("/Crate", componentType<BoxCollider>());
   auto fields = debug::componentFields(world, box);
   ASSERT_EQ(fields.size(), 3u);
@@ -167,7 +167,7 @@ TEST_F(Model, ListsEveryFieldBaseTypesFirstWithItsValue) {
   EXPECT_FALSE(fields[2].readOnly);
 }
 
-TEST_F(Model, WritesAsTheSceneFilesAndScriptsDoAndRefusesWhatTheyWould) {
+TEST_F(InspectorModel, WritesAsTheSceneFilesAndScriptsDoAndRefusesWhatTheyWould) {
   auto& box = component("/Crate", componentType<BoxCollider>());
   auto& text = component("/Canvas/Title", componentType<Text>());
   auto& button = component("/Canvas/Play", componentType<Button>());
@@ -210,7 +210,7 @@ TEST_F(Model, WritesAsTheSceneFilesAndScriptsDoAndRefusesWhatTheyWould) {
   EXPECT_FLOAT_EQ(static_cast<BoxCollider&>(box).center.y, 1.5f);
 }
 
-TEST_F(Model, SceneRootsKeptObjectsAndTheTimeScale) {
+TEST_F(InspectorModel, SceneRootsKeptObjectsAndTheTimeScale) {
   GameObject& kept = world.createObject("Kept");
   world.dontDestroyOnLoad(kept);
   world.destroy(*world.findByPath("/Crate"));

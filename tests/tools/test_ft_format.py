@@ -58,10 +58,17 @@ class RoundTrip(unittest.TestCase):
          '{\n  "a": [1, 2],\n  "b": "x y"\n}\n'),
         ("a scalar or an empty document at the top",
          ' "only" ', '"only"\n'),
-        ("the deepest nesting a pack may hold",
+        ("the deepest nesting a pack may hold; past the width even [1] takes three lines",
          "[" * 63 + "[1]" + "]" * 63,
-         "".join("  " * i + "[\n" for i in range(63)) + "  " * 63 + "[1]\n"
-         + "".join("  " * i + "]\n" for i in reversed(range(63)))),
+         "".join("  " * i + "[\n" for i in range(64)) + "  " * 64 + "1\n"
+         + "".join("  " * i + "]\n" for i in reversed(range(64)))),
+        # '  "k": ' is 7 characters, the comma 1: an array of 92 characters is the longest kept on one line.
+        ("an array of scalars stays on one line up to 100 characters",
+         '{"k":["' + "a" * 88 + '"],"z":0}',
+         '{\n  "k": ["' + "a" * 88 + '"],\n  "z": 0\n}\n'),
+        ("a longer one takes a line per element",
+         '{"k":["' + "a" * 44 + '","' + "b" * 41 + '"]}',
+         '{\n  "k": [\n    "' + "a" * 44 + '",\n    "' + "b" * 41 + '"\n  ]\n}\n'),
     ]
 
     def test_canonical_form_keeps_every_value(self):

@@ -48,6 +48,9 @@ DisplaySettings DisplaySettings::load(const std::filesystem::path& file, std::st
     } else if (key == "fullscreen") {
       if (!v.is_boolean()) return fail("fullscreen: expected true or false");
       s.fullscreen = v;
+    } else if (key == "showFrameStats") {
+      if (!v.is_boolean()) return fail("showFrameStats: expected true or false");
+      s.showFrameStats = v;
     } else {
       return fail("unknown key '" + key + "'");
     }

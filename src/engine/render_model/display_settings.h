@@ -1,6 +1,6 @@
 // The player's display settings of the window build, kept in $XDG_CONFIG_HOME/fieldtown/settings.json
 // (default ~/.config):
-//   {"frameRateCap": 60, "pauseOnFocusLoss": true, "fullscreen": false}
+//   {"frameRateCap": 60, "pauseOnFocusLoss": true, "fullscreen": false, "showFrameStats": false}
 // Every key is optional. A missing file gives the defaults; a malformed one gives the defaults and an
 // error naming the file and the key.
 #pragma once
@@ -15,6 +15,7 @@ struct DisplaySettings {
   int frameRateCap = 60;         // 1..1000: the most frames per second the window draws
   bool pauseOnFocusLoss = true;  // stop the game while the window is in the background
   bool fullscreen = false;
+  bool showFrameStats = false;  // the fps and frame-time read-out from the start (F3 switches it)
 
   // The frame rate the window holds to: the game's target (Time::targetFrameRate, <= 0: none)
   // bounded by the cap.

@@ -210,6 +210,18 @@ void CarController::fixedUpdate() {
     return;
   }
   if (!sim_->bound) {
+    // Released from frozen (or placed anew): the wheels start at rest too, with nothing left of the
+    // spin, springs and forces they had before.
+    for (int i = 0; i < v.getNumWheels(); ++i) {
+      btWheelInfo& w = v.getWheelInfo(i);
+      w.m_deltaRotation = 0;
+      w.m_suspensionRelativeVelocity = 0;
+      w.m_wheelsSuspensionForce = 0;
+      w.m_skidInfo = 1;
+      w.m_engineForce = 0;
+      w.m_brake = 0;
+      w.m_raycastInfo.m_isInContact = false;
+    }
     CarController* self = this;
     pw.bindAction(rb, &v, [self] {
       if (self->sim_) {

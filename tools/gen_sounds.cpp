@@ -1,10 +1,10 @@
 // Synthesises the game's sounds as small 16-bit mono WAV files into the folder it is given:
 //   gen_sounds OUTPUT_FOLDER [NAME...]      the named sounds (all of them without names)
 // Sounds: click pass fail music menu_music error refuel crash missile nitro engine horn footstep
-// skid. Effects are written at
-// 16 kHz and the music loop at 11.025 kHz to keep the pack small. The output is the same on every
-// run (fixed noise seed): re-run it after changing a sound and commit the files
-// (cmake --build --preset release --target gen_sounds writes the farm's and the fixtures' copies).
+// skid. Effects are written at 16 kHz and the music loops at 11.025 kHz to keep the packs small. The
+// output is the same on every run (fixed noise seed): re-run it after changing a sound and commit the
+// files (cmake --build --preset release --target gen_sounds writes the farm's, the common pack's and
+// the fixtures' copies).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

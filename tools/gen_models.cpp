@@ -347,7 +347,7 @@ Model toolModel(std::string_view name) {
     m.append(Mesh::box({0.3f, 0.2f, 1.2f}), place({0, 0.6f, 0.75f}), pal::iron);  // drawbar
   };
   if (name == "cultivator" || name == "rotavator") {
-    const glm::vec4 c = name == "cultivator" ? pal::toolOrange : pal::heavyGreen;
+    const glm::vec4 c = name == "cultivator" ? pal::toolOrange : pal::tractorRed;
     beam(c);
     Mesh tines;
     for (int i = 0; i < 24; ++i)
@@ -372,9 +372,9 @@ Model toolModel(std::string_view name) {
     const bool spray = name == "sprayer";
     m.append(Mesh::box({0.3f, 0.2f, 1.6f}), place({0, 0.6f, 0.6f}), pal::iron);
     m.append(roundX(0.7f, 2.2f, 12), place({0, 1.3f, -0.2f}, glm::vec3(1), {0, 90, 0}),
-             spray ? pal::trim : pal::water);
+             spray ? pal::rim : pal::water);
     m.append(Mesh::box({1.6f, 0.15f, 2.4f}), place({0, 0.55f, -0.2f}), pal::iron);
-    m.append(Mesh::box({w, 0.1f, 0.1f}), place({0, 0.6f, -1.3f}), spray ? pal::toolBlue : pal::steel);
+    m.append(Mesh::box({w, 0.1f, 0.1f}), place({0, 0.6f, -1.3f}), spray ? pal::iron : pal::steel);
     Mesh nozzles;
     for (int i = 0; i < 16; ++i)
       nozzles.append(Mesh::box({0.06f, 0.25f, 0.06f}),
@@ -389,7 +389,9 @@ Model toolModel(std::string_view name) {
   return m;
 }
 
-Model trailerModel() {
+// The trailer: a tipping body on one axle, its wheels as nodes "WheelL" and "WheelR" (the yard's
+// folded tools stand on the same wheel).
+Parts trailer() {
   Model m;
   m.append(Mesh::box({2.0f, 0.15f, 3.6f}), place({0, 0.8f, 0}), pal::iron);
   m.append(Mesh::box({2.0f, 0.6f, 3.6f}), place({0, 1.18f, 0}), pal::tractorRed);
@@ -398,17 +400,9 @@ Model trailerModel() {
     for (float x : {-1.01f, 1.01f})
       m.append(Mesh::box({0.04f, 0.62f, 0.08f}), place({x, 1.18f, z}), pal::trim);
   m.append(Mesh::box({0.15f, 0.15f, 1.4f}), place({0, 0.8f, 2.4f}), pal::iron);
-  for (float x : {-1.05f, 1.05f}) {
-    Model w = wheel(0.45f, 0.3f, 10);
-    m.mesh.parts.reserve(m.mesh.parts.size() + w.mesh.parts.size());
-    uint32_t first = uint32_t(m.mesh.indices.size());
-    m.mesh.append(w.mesh, place({x, 0.45f, 0}));
-    for (auto part : w.mesh.parts) {
-      part.firstIndex += first;
-      m.mesh.parts.push_back(part);
-    }
-  }
-  return m;
+  return {{"Body", {0, 0, 0}, m},
+          {"WheelL", {-1.05f, 0.45f, 0}, wheel(0.45f, 0.3f, 10)},
+          {"WheelR", {1.05f, 0.45f, 0}, wheel(0.45f, 0.3f, 10)}};
 }
 
 Model buildModel(std::string_view name, bool& known) {
@@ -430,7 +424,6 @@ Model buildModel(std::string_view name, bool& known) {
     wheels(m, 1.15f, 0.55f, 3.5f, -3.5f, 0.55f, 0.4f);
     return m;
   }
-  if (name == "trailer") return trailerModel();
   if (name == "tank") {
     const glm::vec4 olive{0.35f, 0.42f, 0.22f, 1};
     m.append(Mesh::box({3.0f, 0.9f, 5.5f}), place({0, 0.9f, 0}), olive);
@@ -574,6 +567,7 @@ Parts buildParts(std::string_view name) {
   if (name == "vintagetractor")
     return tractor(TractorKind::Vintage, {0.9025f, 0.38f, 1.33f, 0.475f, 0.9025f, 0.7125f, -0.76f, 0.8075f});
   if (name == "character") return farmer();
+  if (name == "trailer") return trailer();
   return {};
 }
 

@@ -119,6 +119,34 @@ TEST(WheelModels, AWheelFollowsItsSuspensionWhenTheCarIsPressedDown) {
   EXPECT_NEAR(heightOnCar(), rest, 0.01f);
 }
 
+TEST(ToolModels, EachMountedToolRidesRaisedAndLowersWhileItWorks) {
+  FarmWorld f(R"({"name": "V", "prefab": "vehicles/HeavyTractor"})");
+  Transform& tools = f.at("/V/Tools");
+  int mounts = 0;
+  for (std::size_t i = 0; i < tools.childCount(); ++i) {
+    GameObject& mount = tools.child(i)->gameObject();
+    auto* anim = mount.getComponent<Animator>();
+    if (!anim) continue;  // the trailer's drawbar has no working pose
+    SCOPED_TRACE(mount.name());
+    ++mounts;
+    mount.setActive(true);
+    Transform& frame = f.at((mount.path() + "/Frame").c_str());
+    f.frames(2);
+    EXPECT_NEAR(frame.localPosition().y, 0.35f, 1e-4f) << "carried off the ground";
+    anim->setBool("down", true);  // what the farming controller sets while the work button is held
+    f.frames(18);
+    EXPECT_GT(frame.localPosition().y, 0.05f) << "lowering takes a moment";
+    EXPECT_LT(frame.localPosition().y, 0.3f);
+    f.frames(30);
+    EXPECT_NEAR(frame.localPosition().y, 0.0f, 1e-4f) << "on the ground";
+    anim->setBool("down", false);
+    f.frames(45);
+    EXPECT_NEAR(frame.localPosition().y, 0.35f, 1e-4f);
+    mount.setActive(false);
+  }
+  EXPECT_EQ(mounts, 6);
+}
+
 // ---- the farmer ----------------------------------------------------------------------------------
 
 struct Farmer {

@@ -82,8 +82,8 @@ TEST(ModelAsset, TheFarmsModelsLoadWithTheirColouredParts) {
     for (auto& [name, entry] : assets["model"].items())
       if (entry.contains("node")) parts.insert(name);
   }
-  EXPECT_EQ(models->second.size(), 46u);
-  EXPECT_EQ(parts.size(), 15u) << "three tractors' bodies and wheels, the farmer's six parts";
+  EXPECT_EQ(models->second.size(), 47u);
+  EXPECT_EQ(parts.size(), 16u) << "three tractors' bodies and wheels, the trailer's wheel, the farmer's six parts";
   for (auto& [name, asset] : models->second) {
     SCOPED_TRACE(name);
     const auto* m = pack->asset<ft::Mesh>(name);

@@ -1,5 +1,6 @@
-// Plays every headless scenario script of the farm pack (tests/scripts/farm/*.ft) against the
-// program, each on a fresh data folder (a new install), and expects it to pass.
+// Plays every headless scenario script of the farm pack (tests/scripts/farm/*.ft, and the screens'
+// scripts tests/scripts/ui/*.ft) against the program, each on a fresh data folder (a new install),
+// and expects it to pass.
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -19,9 +20,11 @@ fs::path scriptsDir() {
 
 std::vector<fs::path> scripts() {
   std::vector<fs::path> out;
-  std::error_code ec;
-  for (auto& e : fs::directory_iterator(scriptsDir(), ec))
-    if (e.is_regular_file() && e.path().extension() == ".ft") out.push_back(e.path());
+  for (const fs::path& dir : {scriptsDir(), scriptsDir().parent_path() / "ui"}) {
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir, ec))
+      if (e.is_regular_file() && e.path().extension() == ".ft") out.push_back(e.path());
+  }
   std::sort(out.begin(), out.end());
   return out;
 }

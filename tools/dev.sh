@@ -86,11 +86,10 @@ case "${1:-play}" in
   ci)
     "$0" test
     monkey --rounds 1 --steps 150
-    # Short on purpose: building the fuzz targets from scratch takes most of CI's time left. On a
-    # machine so slow that the tests alone took FT_CI_FUZZ_AFTER seconds (35 minutes), the fuzz
+    # A minute for each fuzz target on its corpus. On a machine so slow that the tests alone took FT_CI_FUZZ_AFTER seconds (35 minutes), the fuzz
     # step is left out with a line saying so, to keep the whole run inside CI's hour.
     if [ "$SECONDS" -lt "${FT_CI_FUZZ_AFTER:-2100}" ]; then
-      fuzz "${FT_CI_FUZZ_SECONDS:-15}"
+      fuzz "${FT_CI_FUZZ_SECONDS:-60}"
     else
       echo "fuzz: left out: the tests took ${SECONDS} s (over ${FT_CI_FUZZ_AFTER:-2100} s); run tools/dev.sh fuzz"
     fi

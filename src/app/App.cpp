@@ -173,8 +173,13 @@ int runGame(const Options& opt, const WindowRunner& window) {
   NavMesh::setCacheFolder(storeFile.parent_path() / "navmesh");  // built meshes, for the next run
   const std::string identifier = pack->settings.value("identifier", "org.fieldtown." + opt.pack);
   if (windowed) {
-    world.provide<Device>(std::make_shared<DesktopDevice>(identifier, FT_VERSION,
-                                                          [&world] { return world.time().unscaledTime; }));
+    auto device = std::make_shared<DesktopDevice>(identifier, FT_VERSION,
+                                                  [&world] { return world.time().unscaledTime; });
+    // Reachability is tried against the pack's probe address, else the configuration service.
+    std::string probe = pack->settings.value("reachabilityProbe");
+    if (probe.empty()) probe = pack->settings.value("remoteConfigUrl");
+    device->setReachabilityProbe(probe);
+    world.provide<Device>(std::shared_ptr<Device>(device));
   } else {
     auto device = std::make_shared<HeadlessDevice>();
     device->setApplicationIdentifier(identifier);

@@ -48,6 +48,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/events.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 
@@ -449,6 +450,9 @@ InputSystem& installInput(World& w);
 // frame by the ControlsSystem of their world.
 class OnScreenControl : public Selectable {
  public:
+  // Runs on every press, before the control feeds the press to the controls (scene form: "onPress").
+  EventList onPress;
+
   void onEnable() override;
   void onDisable() override;
   ~OnScreenControl() override = 0;
@@ -458,7 +462,7 @@ class OnScreenControl : public Selectable {
  protected:
   // A press that ended before the sample still holds for one sample.
   bool heldForSample();
-  void onPointerDown(const PointerEventData&) override { tapped_ = true; }
+  void onPointerDown(const PointerEventData&) override;
 
  private:
   bool tapped_ = false;

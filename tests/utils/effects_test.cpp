@@ -13,10 +13,12 @@
 #include "game/utils/blinkEffect.h"
 #include "game/utils/effects_cont.h"
 #include "game/utils/paintChange.h"
+#include "game/utils/particlesController.h"
 #include "game/utils/particlesCollision.h"
 #include "game/utils/rotate_script.h"
 #include "game/utils/scrollsMoveCont.h"
 #include "game/utils/traverseALL.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/pack.h"
 #include "platform/particles.h"
@@ -110,6 +112,68 @@ TEST_F(Effects, TheCustomPulseStopsOnItsStartScaleAndResumesGrowingFromThere) {
   frames(600);
   EXPECT_LE(o.transform().localScale().x, 2.1f + 1e-4f);
   EXPECT_GE(o.transform().localScale().x, 2.0f - 1e-4f);
+}
+
+TEST_F(Effects, AControlsPressesAlternateBetweenStoppingAndResumingItsPulse) {
+  ft::GameObject& o = object("Accelerate");
+  o.addComponent<ft::RectTransform>();
+  auto& control = o.addComponent<ft::ControlAxisButton>();
+  auto& pulse = o.addComponent<ScaleEffectCustom>();
+  pulse.speed = 1;
+  o.setActive(true);
+  frames(10);
+  const auto press = [&] {
+    ft::PointerEventData e;
+    control.pointerPressed(e);
+    control.pointerReleased(e, true, false);
+  };
+  press();  // stops: back to the start scale, and it stays there
+  EXPECT_FALSE(pulse.running);
+  EXPECT_EQ(o.transform().localScale(), pulse.OrigVec);
+  frames(5);
+  EXPECT_EQ(o.transform().localScale(), pulse.OrigVec);
+  press();  // resumes
+  EXPECT_TRUE(pulse.running);
+  frames(5);
+  EXPECT_GT(o.transform().localScale().x, pulse.OrigVec.x);
+  press();
+  EXPECT_FALSE(pulse.running);
+}
+
+TEST_F(Effects, TheCoinBurstSitsBehindItsInterfaceElementAtItsOwnDepth) {
+  ft::GameObject& camObject = world->createObject("Camera");
+  auto& cam = camObject.addComponent<ft::Camera>();  // at the origin, looking along +z
+  ft::GameObject& canvas = world->createObject("Canvas");
+  canvas.addComponent<ft::RectTransform>();
+  canvas.addComponent<ft::Canvas>();
+  ft::GameObject& counter = world->createObject("Counter", &canvas.transform());
+  auto& rt = counter.addComponent<ft::RectTransform>();
+  rt.anchorMin = rt.anchorMax = {0.5f, 0.5f};  // the middle of the screen
+  ft::GameObject& coins = object("Coins");
+  auto& burst = coins.addComponent<ft::ParticleSystem>();
+  burst.playOnAwake = false;
+  coins.setActive(true);
+  burst.transform().setPosition({3, 2, 10});
+  ft::GameObject& o = object("Particles");
+  auto& controller = o.addComponent<particlesController>();
+  controller.coins = &burst;
+  controller.rt = &rt;
+  controller.cam = &cam;
+  o.setActive(true);
+  frames(1);
+  EXPECT_NEAR(controller.wPos.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(controller.wPos.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(controller.wPos.z, 10.0f, 1e-3f);
+  EXPECT_FALSE(burst.isPlaying());
+  // Moved to the top-right corner and played: still 10 in front, now up and to one side.
+  rt.anchorMin = rt.anchorMax = {1.0f, 1.0f};
+  burst.transform().setPosition({0, 0, -4});  // behind the camera: the default depth is taken
+  controller.coinsPlay();
+  EXPECT_TRUE(burst.isPlaying());
+  EXPECT_NEAR(glm::dot(controller.wPos, glm::vec3(0, 0, 1)), particlesController::kDefaultDepth, 1e-3f);
+  EXPECT_GT(controller.wPos.y, 0.5f);
+  EXPECT_GT(std::abs(controller.wPos.x), 0.5f);
+  EXPECT_EQ(burst.transform().position(), controller.wPos);
 }
 
 TEST_F(Effects, ATurningPropReversesEveryPeriodAtAFixedAnglePerFrame) {

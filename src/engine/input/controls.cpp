@@ -313,6 +313,11 @@ void OnScreenControl::onDisable() {
   std::erase(controlRegistry(), this);
 }
 
+void OnScreenControl::onPointerDown(const PointerEventData&) {
+  onPress.invoke();
+  tapped_ = true;
+}
+
 bool OnScreenControl::heldForSample() {
   bool h = held() || tapped_;
   tapped_ = false;
@@ -381,12 +386,14 @@ FT_COMPONENT(OnScreenControl) {
 FT_COMPONENT(ControlButton) {
   t.base<OnScreenControl>();
   selectableFields(t);
+  t.template field<EventList>("onPress", &ControlButton::onPress);
   t.field("button", &ControlButton::button);
 }
 
 FT_COMPONENT(ControlAxisButton) {
   t.base<OnScreenControl>();
   selectableFields(t);
+  t.template field<EventList>("onPress", &ControlAxisButton::onPress);
   t.field("axis", &ControlAxisButton::axis);
   t.field("value", &ControlAxisButton::value);
 }
@@ -394,6 +401,7 @@ FT_COMPONENT(ControlAxisButton) {
 FT_COMPONENT(Joystick) {
   t.base<OnScreenControl>();
   selectableFields(t);
+  t.template field<EventList>("onPress", &Joystick::onPress);
   t.field("horizontalAxis", &Joystick::horizontalAxis);
   t.field("verticalAxis", &Joystick::verticalAxis);
   t.field("radius", &Joystick::radius);

@@ -3,10 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/input.h"
 #include "platform/reflect.h"
 #include "platform/world.h"
 
 namespace game {
+
+void ScaleEffectCustom::awake() {
+  auto* control = getComponent<ft::OnScreenControl>();
+  if (!control) return;
+  control->onPress.addListener([self = ft::Ref<ScaleEffectCustom>(this)] {
+    ScaleEffectCustom* pulse = self.get();
+    if (!pulse || !pulse->isActiveAndEnabled()) return;
+    pulse->stoppedByPress_ = !pulse->stoppedByPress_;
+    if (pulse->stoppedByPress_)
+      pulse->stop();
+    else
+      pulse->resume();
+  });
+}
 
 void ScaleEffectCustom::start() {
   running = true;

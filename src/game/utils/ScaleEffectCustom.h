@@ -1,5 +1,7 @@
 // A pulse of its object's scale, grown by `scaleOffset` and back, without the tween package;
-// stop() puts the start scale back and resume() goes on from there.
+// stop() puts the start scale back and resume() goes on from there. On an on-screen control the
+// control's presses alternate between stop() (first press) and resume() (next press), before the
+// press is passed on to the controls.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -21,10 +23,14 @@ class ScaleEffectCustom : public ft::Component {
 
   static constexpr float kTurnDistance = 0.01f;
 
+  void awake() override;
   void start() override;
   void update() override;
   void stop();
   void resume();
+
+ private:
+  bool stoppedByPress_ = false;
 };
 
 }  // namespace game

@@ -17,6 +17,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/render_model/display_settings.h"
+#include "platform/settings.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/input.h"
@@ -37,11 +38,17 @@ std::filesystem::path screenshotName() {
 }
 
 int runWindow(World& world, const WindowRunOptions& opt) {
-  std::string settingsError;
-  std::filesystem::path settingsFile =
-      opt.settingsFile.empty() ? DisplaySettings::defaultFile() : opt.settingsFile;
-  DisplaySettings display = DisplaySettings::load(settingsFile, &settingsError);
-  if (!settingsError.empty()) log::error("{}", settingsError);
+  // The player's settings file: the one the program loaded (and the game writes back), else read here.
+  DisplaySettings display;
+  if (auto* player = world.service<SettingsFile>(); player && opt.settingsFile.empty()) {
+    display = DisplaySettings::from(player->values());
+  } else {
+    std::string settingsError;
+    std::filesystem::path settingsFile =
+        opt.settingsFile.empty() ? DisplaySettings::defaultFile() : opt.settingsFile;
+    display = DisplaySettings::load(settingsFile, &settingsError);
+    if (!settingsError.empty()) log::error("{}", settingsError);
+  }
 
   WindowOptions wo;
   wo.fullscreen = opt.fullscreen.value_or(display.fullscreen);
@@ -52,7 +59,7 @@ int runWindow(World& world, const WindowRunOptions& opt) {
     return 2;
   }
   log::info("window: {} driver, {}", window->driver(), window->glDescription());
-  SdlInput::loadControllerMappings(world.settings().root);
+  SdlInput::loadControllerMappings(world.settings().root, SettingsFile::defaultFile().parent_path());
 
   std::shared_ptr<Renderer> renderer;
   try {

@@ -1,5 +1,6 @@
 // The verb table: verbs added from outside the runner, the order verbs are listed in, and every
 // verb documented.
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -48,11 +49,16 @@ TEST(ScriptVerbs, BuiltInVerbsAreListedFirstThenAddedOnesByName) {
   ASSERT_GE(commands.size(), 15u);
   EXPECT_EQ(commands.front(), "frames");
   EXPECT_EQ(commands[13], "expect");
-  EXPECT_EQ(commands.back(), "probeAdd");
+  // After the built-in ones, the added ones (this file's and the game's) in the order of their names.
+  const std::vector<std::string> added(commands.begin() + 14, commands.end());
+  EXPECT_TRUE(std::is_sorted(added.begin(), added.end()));
+  EXPECT_NE(std::find(added.begin(), added.end(), "probeAdd"), added.end());
   const std::vector<std::string> expectations = script::expectationNames();
   EXPECT_EQ(expectations.front(), "text");
   EXPECT_EQ(expectations[14], "sound");
-  EXPECT_EQ(expectations.back(), "probeCount");
+  const std::vector<std::string> addedExpectations(expectations.begin() + 15, expectations.end());
+  EXPECT_TRUE(std::is_sorted(addedExpectations.begin(), addedExpectations.end()));
+  EXPECT_NE(std::find(addedExpectations.begin(), addedExpectations.end(), "probeCount"), addedExpectations.end());
   ProbeWorld pw;
   ASSERT_FALSE(pw.run("expect nothing"));
   EXPECT_NE(pw.runner->error().find("quit, url, sound, probeCount)"), std::string::npos)

@@ -33,6 +33,12 @@ void tint(const ft::Ref<ft::GameObject>& o, glm::vec4 c) {
   if (auto* g = o->getComponent<ft::Graphic>()) g->color = c;
 }
 
+// The chosen option carries a mark of its own (its child "Chosen"), not only a tint.
+void markChosen(const ft::Ref<ft::GameObject>& o, bool chosen) {
+  if (!o) return;
+  if (auto* mark = o->transform().find("Chosen")) mark->gameObject().setActive(chosen);
+}
+
 // The level number the HUD's events carry: the stored current level of level mode.
 std::string levelTag() {
   return std::to_string(playerPrefz::getCurrentLevel(1));
@@ -145,6 +151,11 @@ void gameUIController::OK_gameplayStart() {
   }
 }
 
+void gameUIController::objectiveBack() {
+  // The objective closes the way its confirm does, once the confirm is there to press.
+  if (!typing || (buttonTYP && buttonTYP->activeInHierarchy())) OK_gameplayStart();
+}
+
 void gameUIController::showObjectiveQues() {
   if (gameController::GamePlayOver) return;
   show(objectivePanel, true);
@@ -199,6 +210,8 @@ void gameUIController::hideShowThingsPauseMenu(bool b) {
 void gameUIController::tintChoice(bool steeringActive) {
   tint(Steering, steeringActive ? kGrey : kWhite);
   tint(LeftRightButton, steeringActive ? kWhite : kGrey);
+  markChosen(Steering, steeringActive);
+  markChosen(LeftRightButton, !steeringActive);
 }
 
 void gameUIController::SteeringOn() {
@@ -233,7 +246,7 @@ void gameUIController::BUttonsoN() {
 
 void gameUIController::pauseButton() {
   if (!gameController::GamePlayOver) {
-    ft::log::error("AD And Analytics");
+    ft::log::info("AD And Analytics");
     if (auto* ads = ZEPAdsManager::instance.get()) ads->ShowInterstitial();
     ZEPAnalyticsManager::send("Level-" + levelTag() + "-Pause");
     ft::AudioListener::setPause(true);
@@ -534,6 +547,7 @@ FT_COMPONENT(gameUIController) {
   t.method("Fail_score", &gameUIController::Fail_score);
   t.method("Fail_watchVideo_panel", &gameUIController::Fail_watchVideo_panel);
   t.method("watchVideoOffer", &gameUIController::watchVideoOffer);
+  t.method("objectiveBack", &gameUIController::objectiveBack);
   t.method("OnRewardedComplete", &gameUIController::OnRewardedComplete);
   t.method("setRewardText", &gameUIController::setRewardText);
   t.method("setTextFailMessage", &gameUIController::setTextFailMessage);

@@ -49,16 +49,14 @@ TEST(ScriptVerbs, BuiltInVerbsAreListedFirstThenAddedOnesByName) {
   ASSERT_GE(commands.size(), 15u);
   EXPECT_EQ(commands.front(), "frames");
   EXPECT_EQ(commands[13], "expect");
-  // After the built-in ones, the added ones (this file's and the game's) in the order of their names.
+  // The added ones (this file's probe among them, and the game's own) follow, by name.
   const std::vector<std::string> added(commands.begin() + 14, commands.end());
   EXPECT_TRUE(std::is_sorted(added.begin(), added.end()));
   EXPECT_NE(std::find(added.begin(), added.end(), "probeAdd"), added.end());
   const std::vector<std::string> expectations = script::expectationNames();
   EXPECT_EQ(expectations.front(), "text");
   EXPECT_EQ(expectations[14], "sound");
-  const std::vector<std::string> addedExpectations(expectations.begin() + 15, expectations.end());
-  EXPECT_TRUE(std::is_sorted(addedExpectations.begin(), addedExpectations.end()));
-  EXPECT_NE(std::find(addedExpectations.begin(), addedExpectations.end(), "probeCount"), addedExpectations.end());
+  EXPECT_EQ(expectations.back(), "probeCount");
   ProbeWorld pw;
   ASSERT_FALSE(pw.run("expect nothing"));
   EXPECT_NE(pw.runner->error().find("quit, url, sound, probeCount)"), std::string::npos)

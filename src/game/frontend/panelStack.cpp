@@ -13,6 +13,14 @@ bool isOpen(const stackPanel& p) {
   return p.panel && p.panel->activeInHierarchy();
 }
 
+// The outermost canvas an object is drawn with.
+const ft::Canvas* rootCanvasOf(const ft::GameObject& o) {
+  const ft::Canvas* found = nullptr;
+  for (const ft::Transform* t = &o.transform(); t; t = t->parent())
+    if (auto* c = t->gameObject().getComponent<ft::Canvas>(); c && c->isActiveAndEnabled()) found = c;
+  return found;
+}
+
 }  // namespace
 
 bool panelStack::backReleased() {
@@ -53,8 +61,17 @@ void panelStack::track() {
       if (auto* part = p.hideWhenCovered.get(); part && !part->activeSelf()) part->setActive(true);
 }
 
+bool panelStack::coveredByAnotherScreen() const {
+  const ft::ScreenState screen = ft::Screen::of(world());
+  const ft::UiHit hit = ft::raycastUi(world(), {screen.width * 0.5f, screen.height * 0.5f});
+  if (!hit.graphic) return false;
+  const ft::Canvas* own = rootCanvasOf(gameObject());
+  const ft::Canvas* over = rootCanvasOf(hit.graphic->gameObject());
+  return own && over && over != own && over->sortingOrder > own->sortingOrder;
+}
+
 void panelStack::update() {
-  if (backReleased()) back();
+  if (backReleased() && !coveredByAnotherScreen()) back();
 }
 
 void panelStack::lateUpdate() {

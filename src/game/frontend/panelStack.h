@@ -9,6 +9,7 @@
 
 #include "platform/events.h"
 #include "platform/object.h"
+#include "platform/ui.h"
 
 namespace game {
 
@@ -44,6 +45,9 @@ class panelStack : public ft::Component {
 
   // True in the frame the back key, the phone's back key or a gamepad's B was released.
   static bool backReleased();
+  // True while a screen drawn over this one (a full-screen ad) takes the presses at the centre of
+  // the screen: the back key is not this screen's then.
+  bool coveredByAnotherScreen() const;
 
  private:
   // Follows the panels that opened and closed since the last look.

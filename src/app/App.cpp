@@ -34,6 +34,7 @@
 #include "platform/pack.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
+#include "platform/settings.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -231,6 +232,14 @@ int runGame(const Options& opt, const WindowRunner& window) {
     fs::path file = pack->settings.root / "project.json";
     ParsedJson src = parseJsonFile(file);
     throw LoadError(file.string(), src.lineOf("/settings/input"), "", "settings", e.what());
+  }
+  // The player's settings: the window build reads and writes the settings file; headless runs keep
+  // them in memory (from the defaults), so a script never depends on, or changes, the player's file.
+  {
+    auto settings = std::make_shared<SettingsFile>(windowed ? SettingsFile::defaultFile() : fs::path{});
+    if (std::string error = settings->load(); !error.empty()) log::error("{}", error);
+    world.provide<SettingsFile>(settings);
+    Settings::applyBindings(world);
   }
   std::shared_ptr<RecordingAudioBackend> recordedAudio;
   if (windowed) {

@@ -7,6 +7,8 @@
 #include "game/core/timeController.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/player/bridgeUtils.h"
+#include "game/presentation/cutscene_camOnly.h"
+#include "game/presentation/moduleAfterEffects.h"
 #include "game/services/ZEPAnalyticsManager.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -140,7 +142,13 @@ void gameUIController::OK_gameplayStart() {
   resumeButton();
   statics_::GAMEPLAY_STARTED = true;
   // The hub's camera-only cutscene ends its intro.
-  if (bridgeUtils::instance) partner::callOn(bridgeUtils::instance->cutScr.get(), "okButton");
+  if (bridgeUtils::instance) {
+    ft::Component* intro = bridgeUtils::instance->cutScr.get();
+    if (auto* shot = dynamic_cast<cutscene_camOnly*>(intro))
+      shot->okButton();
+    else
+      partner::callOn(intro, "okButton");
+  }
 }
 
 void gameUIController::objectiveBack() {
@@ -171,7 +179,7 @@ void gameUIController::hideShowPanels(int num) {
 }
 
 void gameUIController::setDialogueBar(bool shown) {
-  partner::call("moduleAfterEffects", "hideFB", shown);
+  if (moduleAfterEffects::instance) moduleAfterEffects::instance->hideFB(shown);
 }
 
 void gameUIController::hideControls() {

@@ -1,7 +1,7 @@
 // The panel stack behind the back rule: panels close newest first whatever their order in the
 // list, a panel that opens is raised above the other raised panels (never above what stays over
 // them), results and loading screens hold, a covered panel hides its window, and the back key,
-// the phone's back key (Escape) and a gamepad's B ("Cancel") all run it on release, unless a
+// the phone's back key (Escape) on release and a gamepad's B on its press all run it, unless a
 // screen drawn over it (an ad) takes the presses.
 #include <gtest/gtest.h>
 
@@ -128,14 +128,27 @@ TEST_F(PanelStack, TheBackKeysRunItOnRelease) {
   frame();
   EXPECT_FALSE(shown("/Canvas/A"));
 
+  // A gamepad's B.
   show("/Canvas/B", true);
   frame();
-  ft::Controls::setButton("Cancel", true);
+  auto& controls = *world->system<ft::ControlsSystem>();
+  controls.noteGamepadPress("a");
   frame();
   EXPECT_TRUE(shown("/Canvas/B"));
-  ft::Controls::setButton("Cancel", false);
+  controls.noteGamepadPress("b");
   frame();
   EXPECT_FALSE(shown("/Canvas/B"));
+
+  // An Escape that a control took for itself (the rebind screen cancelling) goes no further,
+  // though the keyboard's Escape also drives "Cancel".
+  show("/Canvas/A", true);
+  frame();
+  input.pushKey(ft::KeyCode::Escape, true);
+  frame();
+  input.swallowKey(ft::KeyCode::Escape);
+  input.pushKey(ft::KeyCode::Escape, false);
+  frame();
+  EXPECT_TRUE(shown("/Canvas/A"));
 }
 
 TEST_F(PanelStack, TheBackKeyIsNotItsOwnWhileAScreenOverItTakesThePresses) {

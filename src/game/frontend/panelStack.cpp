@@ -4,6 +4,7 @@
 
 #include "platform/input.h"
 #include "platform/reflect.h"
+#include "platform/world.h"
 
 namespace game {
 
@@ -24,7 +25,14 @@ const ft::Canvas* rootCanvasOf(const ft::GameObject& o) {
 }  // namespace
 
 bool panelStack::backReleased() {
-  return ft::Input::getKeyUp(ft::KeyCode::Escape) || ft::Controls::getButtonUp("Cancel");
+  if (ft::Input::getKeyUp(ft::KeyCode::Escape)) return true;
+  // A gamepad's B (the pad button bound to "Cancel"), read as the press the pad reported. Not the
+  // virtual button itself: the keyboard's Escape drives it too, and that one is read above, where a
+  // control that took the key for itself (the rebind screen) has hidden its release.
+  auto* controls = ft::World::current().system<ft::ControlsSystem>();
+  if (!controls || controls->gamepadPress().empty()) return false;
+  const auto pads = ft::Binding::padButtonsOf(controls->gamepadMap(), "Cancel");
+  return std::find(pads.begin(), pads.end(), controls->gamepadPress()) != pads.end();
 }
 
 void panelStack::track() {

@@ -31,6 +31,12 @@ void tint(const ft::Ref<ft::GameObject>& o, glm::vec4 c) {
   if (auto* g = o->getComponent<ft::Graphic>()) g->color = c;
 }
 
+// The chosen one of a pair of buttons shows its "Check" mark (when it has one) as well as its tint.
+void mark(const ft::Ref<ft::GameObject>& o, bool chosen) {
+  if (!o) return;
+  if (ft::Transform* check = o->transform().find("Check")) check->gameObject().setActive(chosen);
+}
+
 // The level number the HUD's events carry: the stored current level of level mode.
 std::string levelTag() {
   return std::to_string(playerPrefz::getCurrentLevel(1));
@@ -191,6 +197,8 @@ void gameUIController::hideShowThingsPauseMenu(bool b) {
 void gameUIController::tintChoice(bool steeringActive) {
   tint(Steering, steeringActive ? kGrey : kWhite);
   tint(LeftRightButton, steeringActive ? kWhite : kGrey);
+  mark(Steering, steeringActive);
+  mark(LeftRightButton, !steeringActive);
 }
 
 void gameUIController::SteeringOn() {

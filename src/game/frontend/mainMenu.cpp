@@ -34,6 +34,12 @@ void tint(const ft::Ref<ft::GameObject>& o, glm::vec4 color) {
     if (auto* img = p->getComponent<ft::Image>()) img->color = color;
 }
 
+// The chosen one of a pair of buttons shows its "Check" mark (when it has one) as well as its tint.
+void mark(const ft::Ref<ft::GameObject>& o, bool chosen) {
+  if (auto* p = o.get())
+    if (ft::Transform* check = p->transform().find("Check")) check->gameObject().setActive(chosen);
+}
+
 void setLevel(const ft::AudioMixer* mixer, const char* param, float dB) {
   if (mixer && !mixer->setFloat(param, dB))
     ft::log::error("mainMenu: mixer '{}' exposes no level '{}'", mixer->name, param);
@@ -116,6 +122,8 @@ void mainMenu::playButtonSound() {
 void mainMenu::tintControlChoice(int choice) {
   tint(Steering, choice == 0 ? kGrey : kWhite);
   tint(LeftRightButton, choice == 0 ? kWhite : kGrey);
+  mark(Steering, choice == 0);
+  mark(LeftRightButton, choice != 0);
 }
 
 void mainMenu::SetSteering() {

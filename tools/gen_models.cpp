@@ -496,6 +496,13 @@ Model buildModel(std::string_view name, bool& known) {
     m.append(faceted(cone(2.6f, 0.3f, 1.6f, 12)), place({0, 10.8f, 0}), pal::roof);
     return m;
   }
+  if (name == "roof") {
+    // A gable roof of one unit each way around its middle, the ridge along Z: the object's scale
+    // fits it on a building's walls (the town's roofs).
+    m.append(gable(1.0f, 1.0f, 1.0f), place({0, -0.5f, 0}), pal::roof);
+    m.append(Mesh::box({1.0f, 0.04f, 1.0f}), place({0, -0.5f, 0}), pal::trim);
+    return m;
+  }
   if (name == "shop") {
     // A town shop, 8 x 6 m, the front at +Z with a striped awning.
     m.append(Mesh::box({8, 4.5f, 6}), place({0, 2.25f, 0}), pal::wall);

@@ -876,9 +876,11 @@ void PhysicsWorld::fixedStep(World&, float dt) {
   if (structureDirty_) rebuildStructure();
 }
 
-// The debug view: F3 switches it; while on, every collider's outline goes to the frame's draw list.
+// The debug view: Shift+F3 switches it (F3 alone shows the frame read-out); while on, every collider's
+// outline goes to the frame's draw list.
 void PhysicsWorld::lateFrame(World& w) {
-  if (w.service<InputSystem>() && Input::getKeyDown(KeyCode::F3)) {
+  if (w.service<InputSystem>() && Input::getKeyDown(KeyCode::F3) &&
+      (Input::getKey(KeyCode::LeftShift) || Input::getKey(KeyCode::RightShift))) {
     debugDraw = !debugDraw;
     log::info("physics debug view {}", debugDraw ? "on" : "off");
   }

@@ -37,11 +37,16 @@ class EventList {
   const std::vector<Call>& calls() const { return calls_; }
   std::vector<Call>& calls() { return calls_; }
   std::size_t listenerCount() const { return listeners_.size(); }
+  // Grows each time the list is read from a scene file. A reference of the list that is resolved
+  // after the scene is built checks it, so one read a second time (a prefab's list replaced by the
+  // instance's) takes no late resolution meant for the calls it threw away.
+  uint64_t reads() const { return reads_; }
 
   static const TypeDesc& customType();
 
  private:
   std::vector<Call> calls_;
+  uint64_t reads_ = 0;
   std::vector<std::function<void()>> listeners_;
 };
 

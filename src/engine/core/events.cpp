@@ -58,13 +58,26 @@ json argToJson(const Arg& a, EncodeContext& ctx) {
       a.value);
 }
 
+// The call `index` of `list` if the list still holds the calls of read number `read`, else nullptr:
+// deferred resolutions reach their call through this, never through a reference that a second read
+// of the list (which replaces its calls) would leave dangling.
+EventList::Call* liveCall(EventList* list, std::size_t index, uint64_t read) {
+  if (list->reads() != read || index >= list->calls().size()) return nullptr;
+  return &list->calls()[index];
+}
+
 // Reads one argument; an object argument is a placeholder until its path is resolved.
-void argFromJson(EventList::Call& call, std::size_t i, const json& a, DecodeContext& ctx) {
+void argFromJson(EventList& list, std::size_t callIndex, std::size_t i, const json& a, DecodeContext& ctx) {
+  EventList::Call& call = list.calls()[callIndex];
   if (a.is_object()) {
     if (a.size() != 1 || !a.contains("object") || !a["object"].is_string())
       throw DecodeError("an object argument is {\"object\": PATH}");
     call.args[i] = Arg(static_cast<GameObject*>(nullptr));
-    ctx.deferObject(a["object"].get<std::string>(), [&call, i](GameObject* o) { call.args[i] = Arg(o); });
+    ctx.deferObject(a["object"].get<std::string>(),
+                    [l = &list, callIndex, i, read = list.reads()](GameObject* o) {
+                      if (EventList::Call* c = liveCall(l, callIndex, read); c && i < c->args.size())
+                        c->args[i] = Arg(o);
+                    });
   } else {
     call.args[i] = Arg::fromJson(a);
   }
@@ -97,6 +110,7 @@ const TypeDesc& EventList::customType() {
     t.decode = [](void* p, const json& j, DecodeContext& ctx) {
       auto& list = *static_cast<EventList*>(p);
       if (!j.is_array()) throw DecodeError("expected a list of calls [{\"target\": ..., \"method\": ...}]");
+      ++list.reads_;
       list.calls_.clear();
       list.calls_.resize(j.size());
       for (std::size_t i = 0; i < j.size(); ++i) {
@@ -116,14 +130,14 @@ const TypeDesc& EventList::customType() {
         try {
           if (e.contains("arg")) {
             call.args.resize(1);
-            argFromJson(call, 0, e["arg"], ctx);
+            argFromJson(list, i, 0, e["arg"], ctx);
           } else if (e.contains("args")) {
             const json& args = e["args"];
             if (!args.is_array()) throw DecodeError("\"args\" is a list of arguments");
             call.args.resize(args.size());
             for (std::size_t k = 0; k < args.size(); ++k) {
               try {
-                argFromJson(call, k, args[k], ctx);
+                argFromJson(list, i, k, args[k], ctx);
               } catch (const DecodeError& err) {
                 throw DecodeError("argument " + std::to_string(k + 1) + ": " + err.what());
               }
@@ -133,9 +147,11 @@ const TypeDesc& EventList::customType() {
           throw DecodeError(at + err.what());
         }
         // Resolved after the arguments (deferred first), so that their objects can be checked.
-        auto resolve = [&call, at](GameObject* o, Component* c) {
+        auto resolve = [l = &list, i, read = list.reads_, at](GameObject* o, Component* c) {
+          EventList::Call* live = liveCall(l, i, read);
+          if (!live) return;  // the list was read again: the newer read resolves its own calls
           try {
-            resolveOn(call, o, c);
+            resolveOn(*live, o, c);
           } catch (const DecodeError& err) {
             throw DecodeError(at + err.what());
           }

@@ -413,7 +413,8 @@ GARBAGE_LEVELS = [21, 22]
 
 
 def checkpoint(level, name, pos, color, method_target):
-    return {'name': name, 'position': [r(p) for p in pos],
+    # On the layer "checkpoint", which the walker's layer does not touch: only a vehicle arrives.
+    return {'name': name, 'layer': 'checkpoint', 'position': [r(p) for p in pos],
             'components': [{'type': 'BoxCollider', 'isTrigger': True, 'center': [0, 2, 0], 'size': [8, 4, 8]},
                            {'type': 'anyTrigger',
                             'trigFunction': [{'target': method_target, 'method': 'inTrigger'}]}],

@@ -3,6 +3,7 @@
 //
 //   {
 //     "frameRateCap": 60, "pauseOnFocusLoss": true, "fullscreen": false,       (the window)
+//     "showFrameStats": false,
 //     "controls": {"scheme": "buttons", "touchSize": "medium", "hand": "right"},
 //     "textScale": 1.0,
 //     "keys": {"buttons": {"Jump": ["Space"]},
@@ -41,6 +42,7 @@ struct PlayerSettings {
   int frameRateCap = 60;  // 1..1000
   bool pauseOnFocusLoss = true;
   bool fullscreen = false;
+  bool showFrameStats = false;  // the fps and frame-time read-out from the start
   // controls
   std::string scheme;                // "", "buttons", "wheel", "keyboard", "gamepad"
   std::string touchSize = "medium";  // "small", "medium", "large"

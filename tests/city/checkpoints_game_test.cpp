@@ -182,22 +182,29 @@ TEST_F(GarbageRun, TheTimeOutEndsTheRunWithTheTimeFailure) {
   EXPECT_TRUE(gameController::instance->watchVideo);  // the time-out path, with the rewarded continue
 }
 
-// The scene reports the player's arrival through an anyTrigger: the player's body only.
+// The scene reports the player's arrival through an anyTrigger: the player's body only. The city's
+// checkpoints are on the layer "checkpoint", which the walker's layer does not touch, so only the
+// vehicle the player drives arrives at them.
 TEST_F(CityWorld, AnyTriggerRunsItsActionsWhenThePlayerEnters) {
   load(R"({"objects": [
     {"name": "Flag", "components": [{"type": "panelSwitch"}]},
-    {"name": "Gate", "position": [0, 1, 0], "components": [
+    {"name": "Gate", "layer": "checkpoint", "position": [0, 1, 0], "components": [
        {"type": "BoxCollider", "isTrigger": true, "size": [4, 2, 4]},
        {"type": "anyTrigger", "trigFunction": [{"target": "/Flag@panelSwitch", "method": "SetActive", "arg": false}]}]},
-    {"name": "Stranger", "position": [20, 1, 0], "components": [
+    {"name": "Stranger", "layer": "car", "position": [20, 1, 0], "components": [
        {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [1, 1, 1]}]},
-    {"name": "Player", "tag": "Player", "position": [40, 1, 0], "components": [
+    {"name": "Walker", "tag": "Player", "layer": "Player", "position": [30, 1, 0], "components": [
+       {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [1, 1, 1]}]},
+    {"name": "Truck", "tag": "Player", "layer": "car", "position": [40, 1, 0], "components": [
        {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [1, 1, 1]}]}
   ]})");
-  at("/Stranger").transform().setPosition({0, 1, 0});
-  frames(4);
-  EXPECT_TRUE(shown("/Flag"));
-  at("/Player").transform().setPosition({0.5f, 1, 0});
+  for (const char* who : {"/Stranger", "/Walker"}) {
+    SCOPED_TRACE(who);
+    at(who).transform().setPosition({0, 1, 0});
+    frames(4);
+    EXPECT_TRUE(shown("/Flag"));
+  }
+  at("/Truck").transform().setPosition({0.5f, 1, 0});
   frames(4);
   EXPECT_FALSE(shown("/Flag"));
 }

@@ -79,9 +79,9 @@ class Reader {
         if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > 1000)
           fail(at, "expected a whole number 1..1000, got " + v.dump());
         s.frameRateCap = v;
-      } else if (key == "pauseOnFocusLoss" || key == "fullscreen") {
+      } else if (key == "pauseOnFocusLoss" || key == "fullscreen" || key == "showFrameStats") {
         if (!v.is_boolean()) fail(at, "expected true or false, got " + v.dump());
-        (key == "fullscreen" ? s.fullscreen : s.pauseOnFocusLoss) = v;
+        (key == "fullscreen" ? s.fullscreen : key == "showFrameStats" ? s.showFrameStats : s.pauseOnFocusLoss) = v;
       } else if (key == "textScale") {
         if (!v.is_number() || !(v.get<double>() >= PlayerSettings::kMinTextScale) ||
             !(v.get<double>() <= PlayerSettings::kMaxTextScale))
@@ -173,6 +173,7 @@ std::string SettingsFile::write(const PlayerSettings& s) {
   j["frameRateCap"] = s.frameRateCap;
   j["pauseOnFocusLoss"] = s.pauseOnFocusLoss;
   j["fullscreen"] = s.fullscreen;
+  j["showFrameStats"] = s.showFrameStats;
   json controls = json::object();
   if (!s.scheme.empty()) controls["scheme"] = s.scheme;
   controls["touchSize"] = s.touchSize;

@@ -19,6 +19,7 @@ DisplaySettings DisplaySettings::from(const PlayerSettings& p) {
   s.frameRateCap = p.frameRateCap;
   s.pauseOnFocusLoss = p.pauseOnFocusLoss;
   s.fullscreen = p.fullscreen;
+  s.showFrameStats = p.showFrameStats;
   return s;
 }
 

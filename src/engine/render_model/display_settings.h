@@ -17,6 +17,7 @@ struct DisplaySettings {
   int frameRateCap = 60;         // 1..1000: the most frames per second the window draws
   bool pauseOnFocusLoss = true;  // stop the game while the window is in the background
   bool fullscreen = false;
+  bool showFrameStats = false;  // the fps and frame-time read-out from the start (F3 switches it)
 
   // The frame rate the window holds to: the game's target (Time::targetFrameRate, <= 0: none)
   // bounded by the cap.

@@ -3,7 +3,6 @@
 #include "game/core/gameController.h"
 #include "game/core/playerPrefz.h"
 #include "game/core/timeController.h"
-#include "game/player/HumanoidPlayerController.h"
 #include "game/player/controller_kit_qdk.h"
 #include "game/player/lookAtScript.h"
 #include "platform/log.h"
@@ -117,12 +116,11 @@ void checkpoints_game::lookThat(ft::Transform* trans) {
 }
 
 void checkpoints_game::inTrigger() {
-  // One arrival per visible checkpoint: contacts while the truck is held, after the level ended, of
-  // the checkpoint not in play, or of the driver on foot are not arrivals.
+  // One arrival per visible checkpoint: contacts while the truck is held, after the level ended, or
+  // of the checkpoint not in play are not arrivals.
   if (busy_ || gameController::GamePlayOver) return;
   const ft::Ref<ft::Transform>& live = state == 1 ? checkPoint1 : checkPoint2;
   if (!live || !live->gameObject().activeInHierarchy()) return;
-  if (HumanoidPlayerController::instance && !HumanoidPlayerController::instance->inVehicle()) return;
   busy_ = true;
   holdTruck(false);
   startSequence(state == 1 ? pickUp() : delivery());

@@ -187,7 +187,7 @@ void shop_script::backButton() {
 
 void shop_script::buttonGallon(int i) {
   playerPrefz::setCurrentITEM(i);
-  ft::log::error("AD And Analytics");
+  ft::log::info("AD And Analytics");
   if (ZEPAdsManager* ads = ZEPAdsManager::instance.get()) ads->ShowInterstitial();
   nextTask.invoke();
 }
@@ -205,7 +205,7 @@ void shop_script::buttonGallonRefreshold1() {
 void shop_script::watchVideo() {
   pendingVideo_ = Video::Refresh;
   askForVideo();
-  ft::log::error("AD And Analytics");
+  ft::log::info("AD And Analytics");
 }
 
 void shop_script::WatchVideoReward() {

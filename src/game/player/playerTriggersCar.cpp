@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/city/citizenWanders.h"
+#include "game/city/taxi_game_flow.h"
 #include "game/core/gameController.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/missions/FarmingGameController.h"
@@ -53,7 +54,7 @@ void playerTriggersCar::update() {
   if (!cantDamage || disabled) return;
   timex += ft::Time::deltaTime();
   if (timex > timeLimit) {
-    partner::call("taxi_game_flow", "triggered", temp.get());
+    if (taxi_game_flow::instance) taxi_game_flow::instance->triggered(temp.get());
     fail();
   }
 }

@@ -23,8 +23,11 @@
 //       built-in mapping of that name (an empty list unmaps it); "defaults": false drops all the
 //       built-in mappings. Built in: Horizontal A/D and Left/Right arrows, Vertical S/W and Down/Up
 //       arrows, Jump Space, Fire1 LeftControl, Fire2 LeftAlt, Fire3 LeftShift, Submit Return,
-//       Cancel Escape. A keyboard axis is -1, 0 or +1 (both directions held: 0).
-//   (c) a gamepad: the window's gamepad backend sets virtual buttons and axes by name;
+//       Cancel Escape. A keyboard axis is -1, 0 or +1 (both directions held: 0). The player's own
+//       bindings (platform/settings.h, ControlsSystem::setPlayerKeys) replace the pack's mapping
+//       of each button or axis they name.
+//   (c) a gamepad: the window's gamepad backend sets virtual buttons and axes by name, its buttons
+//       through the ControlsSystem's GamepadMap;
 //   (d) scripts: Controls::setButton / setAxis. A value set stays until it is set again.
 // A button is held when any source holds it; it is down in the frame it became held and up in the
 // frame it stopped being held. A press that starts and ends between two samples still gives one
@@ -339,7 +342,8 @@ struct Binding {
   static std::vector<std::string> padButtonsOf(const GamepadMap& map, std::string_view action);
   // Makes `padButton` hold `action` and nothing else, and takes `action` off every other pad button.
   // Returns the virtual buttons `padButton` held before that it no longer holds (shown as conflicts).
-  static std::vector<std::string> bindPad(GamepadMap& map, std::string_view action, std::string_view padButton);
+  static std::vector<std::string> bindPad(GamepadMap& map, std::string_view action,
+                                          std::string_view padButton);
 };
 
 // The kind of device the player used last: the on-screen controls follow it (shown for touch, hidden

@@ -17,11 +17,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/render_model/display_settings.h"
-#include "platform/settings.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/settings.h"
 
 namespace ft::render {
 

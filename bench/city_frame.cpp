@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "pack_world.h"
 #include "app/HeadlessDevice.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/harness/ScriptRunner.h"
@@ -69,24 +70,8 @@ struct City {
   ft::Transform* truck = nullptr;
 
   explicit City(int pedestrians) {
-    ft::log::setQuiet(true);
-    world = std::make_unique<ft::World>(ft::Pack::load(ft::contentRoot() / "city"));
+    world = ftbench::packWorld("city", kSetUp, "city_frame set-up");
     ft::World& w = *world;
-    w.provide<ft::Store>(std::make_shared<ft::MemoryStore>());
-    w.provide<ft::Device>(std::make_shared<ft::app::HeadlessDevice>());
-    w.provide<ft::AnalyticsSdk>(std::make_shared<ft::RecordingAnalytics>());
-    ft::installUI(w);
-    ft::installAudio(w, std::make_shared<ft::RecordingAudioBackend>());
-    ft::installPhysics(w);
-    ft::installNavigation(w);
-    ft::AnimationSystem::of(w);
-    ft::TweenSystem::of(w);
-    ft::ParticleSystemManager::of(w);
-    w.loadSceneImmediately(0);
-    std::ostringstream out;
-    ft::ScriptRunner runner(w, &out);
-    if (!runner.runText(kSetUp, "city_frame set-up")) throw std::runtime_error(runner.error());
-    if (std::getenv("FT_BENCH_VERBOSE")) fprintf(stderr, "%s", out.str().c_str());
     truck = &w.findByPath("/Vehicles/GarbageTruck")->transform();
     crowd(pedestrians);
     traffic(kTrafficCars);

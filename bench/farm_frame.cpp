@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "pack_world.h"
 #include "app/HeadlessDevice.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/harness/ScriptRunner.h"
@@ -74,24 +75,8 @@ struct Farm {
   game::fieldTrigger* tool = nullptr;
 
   Farm() {
-    ft::log::setQuiet(true);
-    world = std::make_unique<ft::World>(ft::Pack::load(ft::contentRoot() / "farm"));
+    world = ftbench::packWorld("farm", kSetUp, "farm_frame set-up");
     ft::World& w = *world;
-    w.provide<ft::Store>(std::make_shared<ft::MemoryStore>());
-    w.provide<ft::Device>(std::make_shared<ft::app::HeadlessDevice>());
-    w.provide<ft::AnalyticsSdk>(std::make_shared<ft::RecordingAnalytics>());
-    ft::installUI(w);
-    ft::installAudio(w, std::make_shared<ft::RecordingAudioBackend>());
-    ft::installPhysics(w);
-    ft::installNavigation(w);
-    ft::AnimationSystem::of(w);
-    ft::TweenSystem::of(w);
-    ft::ParticleSystemManager::of(w);
-    w.loadSceneImmediately(0);
-    std::ostringstream out;
-    ft::ScriptRunner runner(w, &out);
-    if (!runner.runText(kSetUp, "farm_frame set-up")) throw std::runtime_error(runner.error());
-    if (std::getenv("FT_BENCH_VERBOSE")) fprintf(stderr, "%s", out.str().c_str());
     tractor = &w.findByPath("/Vehicles/Tractor")->transform();
     field = &w.findByPath("/Levels/Level13/Field")->transform();
     tool = w.findByPath("/Vehicles/Tractor/Tools/Rotavator")->getComponent<game::fieldTrigger>();

@@ -147,9 +147,10 @@ TEST_F(AddonPackDrawn, EachPartShowsItsMaterial) {
   EXPECT_TRUE(near(at({0.5f, 1, 0.5f}), {255, 255, 255}));
   EXPECT_TRUE(near(at({-0.5f, 1, 0.5f}), {0, 0, 0}));
   EXPECT_TRUE(near(at({0.5f, 1, -0.5f}), {0, 0, 0}));
-  // The crate's top: nine tenths red near its right edge, nine tenths blue near its left.
-  EXPECT_TRUE(near(at({-0.3f, 1.5f, 0}), {115, 0, 13}, 12));
-  EXPECT_TRUE(near(at({-0.7f, 1.5f, 0}), {13, 0, 115}, 12));
+  // The crate's top: nine tenths red near its right edge, nine tenths blue near its left (glTF's
+  // colours are linear: the screen shows them sRGB-encoded).
+  EXPECT_TRUE(near(at({-0.3f, 1.5f, 0}), {srgb(0.45f), 0, srgb(0.05f)}, 12));
+  EXPECT_TRUE(near(at({-0.7f, 1.5f, 0}), {srgb(0.05f), 0, srgb(0.45f)}, 12));
 }
 
 // The farm's car has five parts of plain colours: they go to the device in one draw, looking as they
@@ -167,9 +168,9 @@ TEST_F(RenderWorld, AModelOfPlainColoursIsOneDraw) {
   car.addComponent<ft::MeshRenderer>().material.unlit = true;
   auto px = frame();
   EXPECT_EQ(renderer->stats().drawCalls, without + 1);
-  // The body's red (0.85, 0.15, 0.12) on its rear.
+  // The body's red (0.85, 0.15, 0.12, linear) on its rear.
   glm::vec3 body = cam.worldToScreenPoint({0, 0.5f, -2.0f}, glm::vec2(size));
-  EXPECT_TRUE(near(pixel(px, {body.x, body.y}), {217, 38, 31}));
+  EXPECT_TRUE(near(pixel(px, {body.x, body.y}), {srgb(0.85f), srgb(0.15f), srgb(0.12f)}));
 }
 
 }  // namespace

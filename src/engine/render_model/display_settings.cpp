@@ -48,6 +48,10 @@ DisplaySettings DisplaySettings::load(const std::filesystem::path& file, std::st
     } else if (key == "fullscreen") {
       if (!v.is_boolean()) return fail("fullscreen: expected true or false");
       s.fullscreen = v;
+    } else if (key == "quality") {
+      auto level = v.is_string() ? RenderQuality::parse(v.get<std::string>()) : std::nullopt;
+      if (!level) return fail("quality: expected \"low\", \"medium\" or \"high\"");
+      s.quality = *level;
     } else {
       return fail("unknown key '" + key + "'");
     }

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -56,6 +57,49 @@ void Step(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 
+// n static boxes at one spot (props placed on top of each other, a stack of fences) or spread out,
+// and a crate falling beside them. Two static colliders never touch, so a pile should cost what the
+// spread boxes cost: the first step (which enters them all into the broadphase) and later steps
+// both O(N), not N squared. Arguments: n, piled (1) or spread (0).
+void StaticBoxes(ft::World& w, int n, bool piled) {
+  town(w, 0);
+  const int side = int(std::ceil(std::sqrt(double(n))));
+  for (int i = 0; i < n; ++i) {
+    auto& b = w.createObject("Prop");
+    b.transform().setPosition(piled ? glm::vec3(0, 0.5f, 0)
+                                    : glm::vec3(float(i % side) * 3.0f, 0.5f, float(i / side) * 3.0f));
+    b.addComponent<ft::BoxCollider>();
+  }
+  auto& c = w.createObject("Crate");
+  c.transform().setPosition({-20, 5, -20});
+  c.addComponent<ft::BoxCollider>();
+  c.addComponent<ft::Rigidbody>().mass = 20;
+}
+
+void StaticFirstStep(benchmark::State& state) {
+  const int n = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = std::make_unique<ft::World>();
+    StaticBoxes(*w, n, state.range(1) != 0);
+    state.ResumeTiming();
+    w->frame(w->time().fixedDeltaTime);
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(n);
+}
+
+void StaticSteps(benchmark::State& state) {
+  const int n = int(state.range(0));
+  ft::World w;
+  StaticBoxes(w, n, state.range(1) != 0);
+  for (int i = 0; i < 5; ++i) w.frame(w.time().fixedDeltaTime);
+  for (auto _ : state) w.frame(w.time().fixedDeltaTime);
+  state.SetComplexityN(n);
+}
+
 // A ray after something moved: the query must not look at every collider to catch up.
 void Query(benchmark::State& state) {
   const int n = int(state.range(0));
@@ -97,6 +141,11 @@ void Walkers(benchmark::State& state) {
 FT_COMPONENT(BenchWalker) {}
 
 BENCHMARK(Step)->RangeMultiplier(2)->Range(50, 800)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StaticFirstStep)
+    ->ArgsProduct({{1000, 4000, 16000}, {0, 1}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StaticSteps)->ArgsProduct({{1000, 4000, 16000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Query)->RangeMultiplier(2)->Range(50, 800)->Complexity()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Walkers)
     ->RangeMultiplier(2)

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Set-up, build, play and test on a Debian machine.
-#   tools/dev.sh play [ARGS...]   install what is missing, build, start the game
+#   tools/dev.sh play [ARGS...]   install what is missing, build the game only (no tests), start it
 #   tools/dev.sh test             install what is missing, build, run every test (release and ASan+UBSan),
 #                                 then the ad and configuration tests under ThreadSanitizer
 #   tools/dev.sh fuzz [SECONDS]   build the fuzz targets (clang-14) and run each on its corpus (60 s each)
 #   tools/dev.sh monkey [ARGS...] random input into every scene of the farm pack under ASan+UBSan
-#   tools/dev.sh ci               test, then a short fuzz run and a short monkey run (what CI runs)
+#   tools/dev.sh ci               test, then a short fuzz run and a short monkey run (what CI runs);
+#                                 with FT_CHECK_FORMAT=1 first checks that the packs' JSON files are in
+#                                 the canonical form of tools/ft_format
+#   tools/dev.sh format [--check] write (or check) the packs' JSON files in canonical form
 #   tools/dev.sh deps             only install what is missing
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,9 +30,15 @@ deps() {
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
-build() {  # build PRESET
-  cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" -j "$(jobs)"
+build() {  # build PRESET [TARGET...]: every target of the preset, or only those named
+  local preset=$1
+  shift
+  cmake --preset "$preset" >/dev/null
+  if [ $# -gt 0 ]; then
+    cmake --build --preset "$preset" -j "$(jobs)" --target "$@"
+  else
+    cmake --build --preset "$preset" -j "$(jobs)"
+  fi
 }
 
 # Each fuzz target with its corpus; new inputs go to a scratch folder, never into the repository.
@@ -59,7 +68,8 @@ case "${1:-play}" in
   play)
     shift || true
     deps
-    build release
+    # Only the program: the tests, benchmarks and tools come with `test`.
+    build release fieldtown
     exec build/release/fieldtown "$@"
     ;;
   test)
@@ -83,17 +93,27 @@ case "${1:-play}" in
     deps
     monkey "$@"
     ;;
+  format)
+    shift
+    deps
+    python3 tools/ft_format "$@"
+    ;;
   ci)
+    # Off until every pack file has been written in canonical form once.
+    if [ "${FT_CHECK_FORMAT:-0}" = 1 ]; then
+      deps
+      echo "format: checking the packs' JSON files (tools/ft_format --check)"
+      python3 tools/ft_format --check
+    fi
     "$0" test
     monkey --rounds 1 --steps 150
-    # Short on purpose: building the fuzz targets from scratch takes most of CI's time left. On a
-    # machine so slow that the tests alone took FT_CI_FUZZ_AFTER seconds (35 minutes), the fuzz
+    # A minute for each fuzz target on its corpus. On a machine so slow that the tests alone took FT_CI_FUZZ_AFTER seconds (35 minutes), the fuzz
     # step is left out with a line saying so, to keep the whole run inside CI's hour.
     if [ "$SECONDS" -lt "${FT_CI_FUZZ_AFTER:-2100}" ]; then
-      fuzz "${FT_CI_FUZZ_SECONDS:-15}"
+      fuzz "${FT_CI_FUZZ_SECONDS:-60}"
     else
       echo "fuzz: left out: the tests took ${SECONDS} s (over ${FT_CI_FUZZ_AFTER:-2100} s); run tools/dev.sh fuzz"
     fi
     ;;
-  *) echo "usage: tools/dev.sh play|test|fuzz|monkey|ci|deps" >&2; exit 2 ;;
+  *) echo "usage: tools/dev.sh play|test|fuzz|monkey|ci|format|deps" >&2; exit 2 ;;
 esac

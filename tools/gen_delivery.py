@@ -147,10 +147,13 @@ for n,ch in lv.items():
     level["children"]=ch
     json.dump(level,open(R+f'/levels/Level{n:02d}.json','w'),indent=1)
 # Level things: the places the routes go to that only these levels need.
+# Houses and trees are solid: a house's walls and a tree's trunk stop a vehicle.
 def house(name,pos,rot=0):
-    return {"name":name,"position":pos,"rotation":[0,rot,0],"components":[{"type":"MeshFilter","shape":"Model","model":"house"},{"type":"MeshRenderer","material":{"color":[1,1,1,1]}}]}
+    return {"name":name,"layer":"building","position":pos,"rotation":[0,rot,0],"components":[{"type":"MeshFilter","shape":"Model","model":"house"},{"type":"MeshRenderer","material":{"color":[1,1,1,1]}},
+        {"type":"BoxCollider","center":[0,1.75,0],"size":[6,3.5,5]}]}
 def tree(name,pos):
-    return {"name":name,"position":pos,"components":[{"type":"MeshFilter","shape":"Model","model":"tree"},{"type":"MeshRenderer","material":{"color":[1,1,1,1]}}]}
+    return {"name":name,"position":pos,"components":[{"type":"MeshFilter","shape":"Model","model":"tree"},{"type":"MeshRenderer","material":{"color":[1,1,1,1]}},
+        {"type":"BoxCollider","center":[0,1,0],"size":[0.45,2,0.45]}]}
 newtown=[grp("NewTown",[house("House1",[44,0,-96],90),house("House2",[44,0,-120],90),house("House3",[80,0,-118],-90),house("House4",[80,0,-98],-90),
    box("Square",[62,0.015,-106],[30,0.02,30],[0.6,0.6,0.58,1])])]
 th={21:newtown,22:newtown,

@@ -23,6 +23,10 @@ TOOLS = [
 TOOL_X = [-13, -8, -3, 2, 7, 12, 17]  # the yard row, at z = -9
 TOOL_Z = -9
 WORK_WIDTH = 12.5  # the working width of every field tool (across the driving direction)
+# The common and farm packs' models of the tools (tools/gen_models.cpp), by tool name.
+TOOL_MODELS = {"Cultivator": "cultivator", "Seed Drill": "seeddrill", "Water Tanker": "watertanker",
+               "Sprayer": "sprayer", "Harvester": "harvester", "Rotavator": "rotavator", "Trailer": "trailer"}
+RAISED = 0.35  # how far a mounted tool's frame rises off the ground while it is not working
 
 # (level, tool, starting stage, corn, field prefab, tiles to work or None for the tool's 80)
 LEVELS = [
@@ -61,6 +65,29 @@ def write(rel, obj):
         f.write("\n")
 
 
+def model(name, pos, model_name, scale=None):
+    o = {"name": name, "position": pos,
+         "components": [{"type": "MeshFilter", "shape": "Model", "model": model_name}, {"type": "MeshRenderer"}]}
+    if scale:
+        o["scale"] = scale
+    return o
+
+
+def lift_animator():
+    """A mount's tool rides raised and lowers to the ground while it works: the farming controller
+    sets "down" while the work button is held."""
+    return {"type": "Animator", "controller": {
+        "parameters": [{"name": "down", "type": "Bool"}],
+        "layers": [{"name": "Base", "defaultState": "raised",
+                    "states": [{"name": "raised", "pose": [{"target": "Frame", "position": [0, RAISED, 0]}]},
+                               {"name": "lowered"}],
+                    "transitions": [
+                        {"from": "raised", "to": "lowered", "duration": 0.6,
+                         "conditions": [{"parameter": "down", "mode": "If"}]},
+                        {"from": "lowered", "to": "raised", "duration": 0.6,
+                         "conditions": [{"parameter": "down", "mode": "IfNot"}]}]}]}}
+
+
 def stage(name, height, color, rows=1):
     """A stage sub-object of a tile; the tile's scale is (2, 0.002, 2): y units are 2 mm."""
     if height <= 0:
@@ -97,12 +124,17 @@ def tile(corn):
 def yard_tools():
     tools = []
     for i, (name, _, _, color) in enumerate(TOOLS):
-        tools.append({"name": name, "position": [TOOL_X[i], 0, TOOL_Z], "children": [
-            box("Frame", [0, 0.6, 0], [3.2, 0.5, 1.4], color),
-            box("Hitch", [0, 0.5, 1.2], [0.3, 0.2, 1.2], [0.25, 0.25, 0.25, 1]),
-            box("WheelL", [-1.5, 0.4, -0.3], [0.3, 0.8, 0.8], [0.15, 0.15, 0.15, 1]),
-            box("WheelR", [1.5, 0.4, -0.3], [0.3, 0.8, 0.8], [0.15, 0.15, 0.15, 1]),
-        ]})
+        if name == "Trailer":  # the trailer model stands on its own wheels
+            parts = [model("Frame", [0, 0, 0], TOOL_MODELS[name]),
+                     {"name": "Hitch", "position": [0, 0.5, 1.2]},
+                     {"name": "WheelL", "position": [-1.5, 0.4, -0.3]},
+                     {"name": "WheelR", "position": [1.5, 0.4, -0.3]}]
+        else:  # folded for the road: the working width drawn narrow, on two wheels
+            parts = [model("Frame", [0, 0.1, 0], TOOL_MODELS[name], [0.27, 1, 1]),
+                     box("Hitch", [0, 0.5, 1.2], [0.3, 0.2, 1.2], [0.25, 0.25, 0.25, 1]),
+                     model("WheelL", [-1.5, 0.4, -0.3], "trailerWheel"),
+                     model("WheelR", [1.5, 0.4, -0.3], "trailerWheel")]
+        tools.append({"name": name, "position": [TOOL_X[i], 0, TOOL_Z], "children": parts})
     return {
         "name": "FarmTools",
         "components": [{"type": "farmingToolsSelection",
@@ -157,9 +189,10 @@ def vehicle_tools(vehicle, back):
             "components": [
                 {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.6, 0], "size": [WORK_WIDTH, 1.2, 1.4]},
                 {"type": "fieldTrigger", "textureNum_": tex, "useMat": True, "childTypeToEnable": stage_name,
-                 "totalPieces": 80}],
+                 "totalPieces": 80},
+                lift_animator()],
             "children": [
-                box("Frame", [0, 0.55, 0], [WORK_WIDTH - 0.6, 0.35, 1.0], color),
+                model("Frame", [0, 0, 0], TOOL_MODELS[name]),
                 effect(name),
                 box("Hitch", [0, 0.6, 0.9], [0.3, 0.2, 0.8], [0.25, 0.25, 0.25, 1]),
             ]})

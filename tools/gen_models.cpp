@@ -1,7 +1,15 @@
 // Writes the game's models as glTF 2.0 binary files (.glb) with tinygltf:
 //   gen_models OUTPUT_FOLDER [NAME...]     the named models (all of them without names)
-// Models: car taxi truck bus tractor trailer tank bike character dog tree house coin, and "cart",
-// a small test model with a node tree, a textured part and vertex colours.
+// Models: the vehicles (car taxi truck bus tractor heavytractor vintagetractor trailer tank bike),
+// the farmer (character), the farm's tools (cultivator seeddrill watertanker sprayer harvester
+// rotavator), buildings (house barn silo shop), trees (tree pine), props (fence haybale roundbale
+// crate sign barrel coin) and the dog, and "cart", a small test model with a node tree, a textured
+// part and vertex colours.
+//
+// All colours come from one palette (`pal`, listed in docs/art.md). The tractors are a root node
+// with the parts "Body", "WheelFL", "WheelFR", "WheelRL", "WheelRR", the character one with
+// "Body", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg", each part placed at its pivot, so
+// that a pack's model entry with "node" draws a wheel or a limb on an object of its own.
 //
 // Each model is built from the engine's primitives; every placed piece becomes one primitive with
 // the material of its colour (materials are shared by colour). Positions are written in glTF's
@@ -29,6 +37,41 @@ namespace {
 using ft::Mesh;
 using ft::quatFromEuler;
 
+// ---- the palette: every model takes its colours from this one list (docs/art.md shows it) ------
+
+namespace pal {
+const glm::vec4 tyre{0.13f, 0.13f, 0.14f, 1};
+const glm::vec4 rim{0.96f, 0.78f, 0.16f, 1};
+const glm::vec4 steel{0.62f, 0.64f, 0.67f, 1};
+const glm::vec4 iron{0.27f, 0.28f, 0.30f, 1};
+const glm::vec4 glass{0.55f, 0.76f, 0.90f, 1};
+const glm::vec4 lamp{1.0f, 0.95f, 0.70f, 1};
+const glm::vec4 tractorRed{0.82f, 0.18f, 0.13f, 1};
+const glm::vec4 heavyGreen{0.22f, 0.56f, 0.22f, 1};
+const glm::vec4 vintageOrange{0.93f, 0.52f, 0.14f, 1};
+const glm::vec4 cream{0.95f, 0.90f, 0.76f, 1};
+const glm::vec4 toolBlue{0.20f, 0.42f, 0.78f, 1};
+const glm::vec4 toolOrange{0.90f, 0.42f, 0.12f, 1};
+const glm::vec4 water{0.35f, 0.62f, 0.88f, 1};
+const glm::vec4 wood{0.58f, 0.39f, 0.22f, 1};
+const glm::vec4 woodDark{0.40f, 0.26f, 0.15f, 1};
+const glm::vec4 hay{0.93f, 0.80f, 0.40f, 1};
+const glm::vec4 leaf{0.33f, 0.62f, 0.24f, 1};
+const glm::vec4 leafDark{0.19f, 0.45f, 0.22f, 1};
+const glm::vec4 bark{0.45f, 0.30f, 0.16f, 1};
+const glm::vec4 wall{0.94f, 0.89f, 0.77f, 1};
+const glm::vec4 roof{0.72f, 0.24f, 0.18f, 1};
+const glm::vec4 barnRed{0.70f, 0.19f, 0.14f, 1};
+const glm::vec4 trim{0.96f, 0.96f, 0.93f, 1};
+const glm::vec4 skin{0.96f, 0.78f, 0.62f, 1};
+const glm::vec4 shirt{0.84f, 0.26f, 0.22f, 1};
+const glm::vec4 denim{0.22f, 0.34f, 0.62f, 1};
+const glm::vec4 straw{0.95f, 0.84f, 0.50f, 1};
+const glm::vec4 boot{0.36f, 0.23f, 0.13f, 1};
+const glm::vec4 ink{0.10f, 0.10f, 0.12f, 1};
+const glm::vec4 gold{1.0f, 0.80f, 0.10f, 1};
+}  // namespace pal
+
 // A model under construction: one mesh, one part per placed piece, vertex colours white.
 struct Model {
   Mesh mesh;
@@ -40,15 +83,126 @@ struct Model {
   }
 };
 
+// A model of several named parts: a root node (the model's name) whose children are the parts,
+// each placed at its pivot (a wheel's centre, a shoulder, a hinge) with its mesh around it.
+struct NodePart {
+  std::string name;
+  glm::vec3 at{0.0f};
+  Model model;
+};
+using Parts = std::vector<NodePart>;
+
 glm::mat4 place(glm::vec3 pos, glm::vec3 scale = glm::vec3(1), glm::vec3 eulerDeg = glm::vec3(0)) {
   glm::mat4 m = glm::translate(glm::mat4(1), pos);
   m = m * glm::mat4_cast(quatFromEuler(eulerDeg));
   return glm::scale(m, scale);
 }
 
-const glm::vec4 kTyre{0.12f, 0.12f, 0.13f, 1};
-const glm::vec4 kGlass{0.55f, 0.75f, 0.90f, 1};
-const glm::vec4 kLamp{1.0f, 0.95f, 0.7f, 1};
+// The same triangles with a vertex of their own each and the face's normal: the faceted look of
+// low-poly art, for round shapes.
+Mesh faceted(const Mesh& in) {
+  Mesh out;
+  for (std::size_t i = 0; i + 2 < in.indices.size(); i += 3) {
+    glm::vec3 a = in.positions[in.indices[i]], b = in.positions[in.indices[i + 1]],
+              c = in.positions[in.indices[i + 2]];
+    glm::vec3 n = glm::cross(b - a, c - a);
+    float len = glm::length(n);
+    n = len > 0 ? n / len : glm::vec3(0, 1, 0);
+    for (std::size_t k = 0; k < 3; ++k) {
+      uint32_t v = in.indices[i + k];
+      out.positions.push_back(in.positions[v]);
+      out.normals.push_back(n);
+      out.uvs.push_back(in.uvs[v]);
+      out.colors.push_back(glm::vec4(1));
+      out.indices.push_back(uint32_t(out.positions.size() - 1));
+    }
+  }
+  return out;
+}
+
+// Triangles added one by one with their face normal (counter-clockwise seen from outside).
+struct Tris {
+  Mesh m;
+  void tri(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+    glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
+    for (glm::vec3 p : {a, b, c}) {
+      m.positions.push_back(p);
+      m.normals.push_back(n);
+      m.uvs.push_back({0, 0});
+      m.colors.push_back(glm::vec4(1));
+      m.indices.push_back(uint32_t(m.positions.size() - 1));
+    }
+  }
+  void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
+    tri(a, b, c);
+    tri(a, c, d);
+  }
+};
+
+// A frustum along Y: radius r0 at the bottom, r1 at the top (0: a cone), centred on the origin.
+Mesh cone(float r0, float r1, float height, int segments) {
+  Tris t;
+  const float h = height * 0.5f, tau = 6.28318530718f;
+  for (int i = 0; i < segments; ++i) {
+    float a0 = tau * float(i) / float(segments), a1 = tau * float(i + 1) / float(segments);
+    glm::vec3 d0(std::sin(a0), 0, std::cos(a0)), d1(std::sin(a1), 0, std::cos(a1));
+    glm::vec3 b0 = d0 * r0 + glm::vec3(0, -h, 0), b1 = d1 * r0 + glm::vec3(0, -h, 0);
+    glm::vec3 t0 = d0 * r1 + glm::vec3(0, h, 0), t1 = d1 * r1 + glm::vec3(0, h, 0);
+    if (r1 > 0) {
+      t.quad(b0, b1, t1, t0);
+      t.tri(glm::vec3(0, h, 0), t0, t1);
+    } else {
+      t.tri(b0, b1, glm::vec3(0, h, 0));
+    }
+    t.tri(glm::vec3(0, -h, 0), b1, b0);
+  }
+  return t.m;
+}
+
+// A gable roof: a triangular prism along Z, `width` across the eaves, `height` to the ridge,
+// standing on y = 0.
+Mesh gable(float width, float height, float depth) {
+  Tris t;
+  const float w = width * 0.5f, d = depth * 0.5f;
+  glm::vec3 lf(-w, 0, d), rf(w, 0, d), tf(0, height, d), lb(-w, 0, -d), rb(w, 0, -d), tb(0, height, -d);
+  t.tri(lf, rf, tf);
+  t.tri(rb, lb, tb);
+  t.quad(rf, rb, tb, tf);
+  t.quad(lb, lf, tf, tb);
+  t.quad(lb, rb, rf, lf);
+  return t.m;
+}
+
+Mesh roundX(float radius, float width, int segments) {
+  // A cylinder lying along X (a wheel, a bale, a tank).
+  Mesh c = faceted(Mesh::cylinder(radius, width, segments));
+  Mesh out;
+  out.append(c, place({0, 0, 0}, glm::vec3(1), {0, 0, 90}));
+  return out;
+}
+
+// A wheel around its centre, the axle along X, the same seen from either side (the vehicle turns
+// it whichever way round): tyre with tread blocks, rim and hub.
+Model wheel(float radius, float width, int lugs) {
+  Model m;
+  m.append(roundX(radius * 0.9f, width, 16), glm::mat4(1), pal::tyre);
+  const float tau = 6.28318530718f;
+  Mesh lug = Mesh::box({width * 0.96f, radius * 0.12f, radius * 0.22f});
+  Mesh all;
+  for (int i = 0; i < lugs; ++i) {
+    float a = tau * float(i) / float(lugs);
+    all.append(lug, place({0, std::cos(a) * radius * 0.93f, std::sin(a) * radius * 0.93f}, glm::vec3(1),
+                          {glm::degrees(a), 0, 0}));
+  }
+  m.append(all, glm::mat4(1), pal::tyre);
+  m.append(roundX(radius * 0.55f, width * 1.04f, 12), glm::mat4(1), pal::rim);
+  m.append(roundX(radius * 0.18f, width * 1.12f, 8), glm::mat4(1), pal::steel);
+  return m;
+}
+
+const glm::vec4 kTyre = pal::tyre;
+const glm::vec4 kGlass = pal::glass;
+const glm::vec4 kLamp = pal::lamp;
 
 void wheels(Model& m, float halfTrack, float y, float front, float rear, float radius, float width) {
   Mesh w = Mesh::cylinder(radius, width, 16);
@@ -67,6 +221,188 @@ Model car(glm::vec4 body, bool taxiSign) {
   if (taxiSign) m.append(Mesh::box({0.6f, 0.2f, 0.3f}), place({0, 1.6f, -0.2f}), {1, 0.85f, 0.1f, 1});
   wheels(m, 0.85f, 0.38f, 1.3f, -1.3f, 0.38f, 0.3f);
   return m;
+}
+
+// ---- tractors: a body and four wheel nodes (WheelFL, WheelFR, WheelRL, WheelRR) -----------------
+
+struct Axles {
+  float frontX, frontY, frontZ, frontR;
+  float rearX, rearY, rearZ, rearR;
+};
+
+enum class TractorKind { Farm, Heavy, Vintage };
+
+Parts tractor(TractorKind kind, Axles a) {
+  Model body;
+  const glm::vec4 paint = kind == TractorKind::Farm    ? pal::tractorRed
+                          : kind == TractorKind::Heavy ? pal::heavyGreen
+                                                       : pal::vintageOrange;
+  const float s = kind == TractorKind::Heavy ? 1.15f : kind == TractorKind::Vintage ? 0.95f : 1.0f;
+  // Frame and engine hood from the rear axle forward.
+  body.append(Mesh::box(glm::vec3(0.7f, 0.4f, 3.0f) * s), place(glm::vec3(0, 0.65f, 0.35f) * s), pal::iron);
+  if (kind == TractorKind::Vintage) {
+    body.append(faceted(Mesh::cylinder(0.42f, 1.9f, 10)), place({0, 1.05f, 0.75f}, glm::vec3(1), {90, 0, 0}),
+                paint);
+    body.append(Mesh::box({0.7f, 0.7f, 0.12f}), place({0, 1.0f, 1.72f}), pal::iron);
+  } else {
+    body.append(Mesh::box(glm::vec3(0.95f, 0.8f, 2.0f) * s), place(glm::vec3(0, 1.1f, 0.85f) * s), paint);
+    body.append(Mesh::box(glm::vec3(0.85f, 0.55f, 0.06f) * s), place(glm::vec3(0, 1.05f, 1.86f) * s),
+                pal::iron);
+    for (float x : {-0.3f, 0.3f})
+      body.append(Mesh::box(glm::vec3(0.2f, 0.14f, 0.05f) * s), place(glm::vec3(x, 1.3f, 1.88f) * s),
+                  pal::lamp);
+  }
+  if (kind == TractorKind::Heavy)  // a front weight block
+    body.append(Mesh::box({0.9f, 0.45f, 0.4f}), place({0, 0.75f, 2.35f}), pal::iron);
+  // Exhaust pipes.
+  for (float x : kind == TractorKind::Heavy ? std::vector<float>{-0.3f, 0.3f} : std::vector<float>{0.3f})
+    body.append(faceted(Mesh::cylinder(0.06f, 1.0f, 8)), place(glm::vec3(x, 1.8f, 1.3f) * s), pal::iron);
+  // Mudguards over the rear wheels.
+  const float guardY = a.rearY + a.rearR + 0.08f;
+  for (float x : {-a.rearX, a.rearX}) {
+    body.append(Mesh::box({0.6f * s, 0.1f, a.rearR * 1.7f}), place({x, guardY, a.rearZ}), paint);
+    body.append(Mesh::box({0.6f * s, a.rearR * 0.9f, 0.1f}),
+                place({x, guardY - a.rearR * 0.45f, a.rearZ - a.rearR * 0.85f}), paint);
+  }
+  // Seat, steering wheel and footplate.
+  const float cabZ = a.rearZ + 0.15f;
+  body.append(Mesh::box({1.5f * s, 0.08f, 1.3f * s}), place({0, a.rearY + 0.35f, cabZ}), pal::iron);
+  body.append(Mesh::box({0.5f, 0.12f, 0.45f}), place({0, a.rearY + 0.75f, cabZ - 0.1f}), pal::ink);
+  body.append(Mesh::box({0.5f, 0.5f, 0.1f}), place({0, a.rearY + 1.0f, cabZ - 0.35f}), pal::ink);
+  body.append(faceted(Mesh::cylinder(0.2f, 0.04f, 10)),
+              place({0, a.rearY + 1.25f, cabZ + 0.45f}, glm::vec3(1), {60, 0, 0}), pal::ink);
+  if (kind == TractorKind::Vintage) {
+    // An open seat under a sunshade on two posts.
+    for (float x : {-0.55f, 0.55f})
+      body.append(Mesh::box({0.06f, 1.6f, 0.06f}), place({x, a.rearY + 1.2f, cabZ - 0.45f}), pal::iron);
+    body.append(Mesh::box({1.4f, 0.06f, 1.2f}), place({0, a.rearY + 2.0f, cabZ - 0.1f}), pal::cream);
+  } else {
+    // A cab: four posts, a roof and glass all round.
+    const float w = 0.72f * s, d = 0.62f * s, y0 = a.rearY + 0.4f, h = 1.55f * s;
+    for (float x : {-w, w})
+      for (float z : {-d, d})
+        body.append(Mesh::box({0.08f, h, 0.08f}), place({x, y0 + h * 0.5f, cabZ + z}), paint);
+    body.append(Mesh::box({w * 2 + 0.2f, 0.12f, d * 2 + 0.25f}), place({0, y0 + h + 0.06f, cabZ}),
+                kind == TractorKind::Farm ? pal::trim : paint);
+    body.append(Mesh::box({w * 2 - 0.04f, h * 0.55f, d * 2 - 0.04f}), place({0, y0 + h * 0.68f, cabZ}),
+                pal::glass);
+    body.append(Mesh::box({0.25f, 0.1f, 0.08f}), place({-w + 0.2f, y0 + h - 0.02f, cabZ + d + 0.1f}),
+                pal::lamp);
+    body.append(Mesh::box({0.25f, 0.1f, 0.08f}), place({w - 0.2f, y0 + h - 0.02f, cabZ + d + 0.1f}),
+                pal::lamp);
+  }
+  // Hitch at the back.
+  body.append(Mesh::box({0.3f, 0.15f, 0.5f}), place({0, 0.6f, a.rearZ - 0.9f}), pal::iron);
+
+  Parts parts;
+  parts.push_back({"Body", {0, 0, 0}, body});
+  const float fw = kind == TractorKind::Vintage ? 0.25f : 0.35f * s;
+  const float rw = 0.5f * s;
+  parts.push_back({"WheelFL", {-a.frontX, a.frontY, a.frontZ}, wheel(a.frontR, fw, 10)});
+  parts.push_back({"WheelFR", {a.frontX, a.frontY, a.frontZ}, wheel(a.frontR, fw, 10)});
+  parts.push_back({"WheelRL", {-a.rearX, a.rearY, a.rearZ}, wheel(a.rearR, rw, 14)});
+  parts.push_back({"WheelRR", {a.rearX, a.rearY, a.rearZ}, wheel(a.rearR, rw, 14)});
+  return parts;
+}
+
+// ---- the farmer: limbs as nodes at their joints, as the animation moves them ---------------------
+// Body at the hips (0.95 m), Head at the neck, the arms at the shoulders, the legs at the hips.
+
+Parts farmer() {
+  Parts p;
+  Model body, head, arm, leg;
+  body.append(Mesh::box({0.5f, 0.62f, 0.3f}), place({0, 0.31f, 0}), pal::shirt);
+  body.append(Mesh::box({0.46f, 0.34f, 0.32f}), place({0, 0.12f, 0}), pal::denim);  // overall bib
+  for (float x : {-0.15f, 0.15f})
+    body.append(Mesh::box({0.07f, 0.4f, 0.33f}), place({x, 0.42f, 0}), pal::denim);
+  body.append(Mesh::box({0.5f, 0.14f, 0.3f}), place({0, 0.0f, 0}), pal::denim);
+  head.append(Mesh::box({0.14f, 0.1f, 0.14f}), place({0, 0.03f, 0}), pal::skin);
+  head.append(Mesh::box({0.32f, 0.32f, 0.3f}), place({0, 0.22f, 0}), pal::skin);
+  head.append(Mesh::box({0.06f, 0.08f, 0.06f}), place({0, 0.2f, 0.17f}), pal::skin);
+  for (float x : {-0.08f, 0.08f})
+    head.append(Mesh::box({0.05f, 0.05f, 0.02f}), place({x, 0.27f, 0.155f}), pal::ink);
+  head.append(faceted(Mesh::cylinder(0.3f, 0.04f, 12)), place({0, 0.39f, 0}), pal::straw);
+  head.append(faceted(Mesh::cylinder(0.18f, 0.16f, 12)), place({0, 0.48f, 0}), pal::straw);
+  arm.append(Mesh::box({0.15f, 0.34f, 0.17f}), place({0, -0.15f, 0}), pal::shirt);
+  arm.append(Mesh::box({0.12f, 0.24f, 0.14f}), place({0, -0.43f, 0}), pal::skin);
+  arm.append(Mesh::box({0.13f, 0.1f, 0.15f}), place({0, -0.58f, 0}), pal::skin);
+  leg.append(Mesh::box({0.19f, 0.8f, 0.22f}), place({0, -0.4f, 0}), pal::denim);
+  leg.append(Mesh::box({0.21f, 0.14f, 0.32f}), place({0, -0.88f, 0.04f}), pal::boot);
+  p.push_back({"Body", {0, 0.95f, 0}, body});
+  p.push_back({"Head", {0, 1.57f, 0}, head});
+  p.push_back({"LeftArm", {-0.33f, 1.52f, 0}, arm});
+  p.push_back({"RightArm", {0.33f, 1.52f, 0}, arm});
+  p.push_back({"LeftLeg", {-0.13f, 0.95f, 0}, leg});
+  p.push_back({"RightLeg", {0.13f, 0.95f, 0}, leg});
+  return p;
+}
+
+// ---- tools: what hangs at the back of a tractor, 12 m wide, the working part as node "Frame" ----
+
+Model toolModel(std::string_view name) {
+  Model m;
+  const float w = 11.9f;
+  auto beam = [&](glm::vec4 c) {
+    m.append(Mesh::box({w, 0.25f, 0.3f}), place({0, 0.55f, 0}), c);
+    m.append(Mesh::box({0.3f, 0.2f, 1.2f}), place({0, 0.6f, 0.75f}), pal::iron);  // drawbar
+  };
+  if (name == "cultivator" || name == "rotavator") {
+    const glm::vec4 c = name == "cultivator" ? pal::toolOrange : pal::tractorRed;
+    beam(c);
+    Mesh tines;
+    for (int i = 0; i < 24; ++i)
+      tines.append(
+          Mesh::box({0.08f, 0.5f, 0.08f}),
+          place({-w / 2 + 0.25f + float(i) * (w - 0.5f) / 23, 0.3f, -0.1f}, glm::vec3(1), {20, 0, 0}));
+    if (name == "rotavator") {
+      m.append(Mesh::box({w, 0.45f, 0.7f}), place({0, 0.5f, -0.35f}), c);
+      m.append(roundX(0.25f, w - 0.2f, 8), place({0, 0.25f, -0.35f}), pal::steel);
+    } else {
+      m.append(tines, glm::mat4(1), pal::steel);
+    }
+  } else if (name == "seeddrill") {
+    beam(pal::toolBlue);
+    m.append(Mesh::box({w - 0.6f, 0.6f, 0.7f}), place({0, 1.0f, -0.2f}), pal::toolBlue);
+    m.append(Mesh::box({w - 0.5f, 0.08f, 0.75f}), place({0, 1.34f, -0.2f}), pal::trim);
+    Mesh discs;
+    for (int i = 0; i < 20; ++i)
+      discs.append(roundX(0.2f, 0.04f, 8), place({-w / 2 + 0.3f + float(i) * (w - 0.6f) / 19, 0.22f, -0.2f}));
+    m.append(discs, glm::mat4(1), pal::steel);
+  } else if (name == "watertanker" || name == "sprayer") {
+    const bool spray = name == "sprayer";
+    m.append(Mesh::box({0.3f, 0.2f, 1.6f}), place({0, 0.6f, 0.6f}), pal::iron);
+    m.append(roundX(0.7f, 2.2f, 12), place({0, 1.3f, -0.2f}, glm::vec3(1), {0, 90, 0}),
+             spray ? pal::rim : pal::water);
+    m.append(Mesh::box({1.6f, 0.15f, 2.4f}), place({0, 0.55f, -0.2f}), pal::iron);
+    m.append(Mesh::box({w, 0.1f, 0.1f}), place({0, 0.6f, -1.3f}), spray ? pal::iron : pal::steel);
+    Mesh nozzles;
+    for (int i = 0; i < 16; ++i)
+      nozzles.append(Mesh::box({0.06f, 0.25f, 0.06f}),
+                     place({-w / 2 + 0.3f + float(i) * (w - 0.6f) / 15, 0.45f, -1.3f}));
+    m.append(nozzles, glm::mat4(1), pal::iron);
+  } else if (name == "harvester") {
+    m.append(Mesh::box({w, 0.5f, 1.0f}), place({0, 0.45f, 0}), pal::heavyGreen);
+    m.append(Mesh::box({w, 0.06f, 0.9f}), place({0, 0.22f, 0.1f}), pal::steel);
+    m.append(roundX(0.35f, w - 0.3f, 8), place({0, 0.9f, 0.3f}), pal::rim);
+    m.append(Mesh::box({1.0f, 0.8f, 1.2f}), place({0, 0.9f, 0.9f}), pal::heavyGreen);
+  }
+  return m;
+}
+
+// The trailer: a tipping body on one axle, its wheels as nodes "WheelL" and "WheelR" (the yard's
+// folded tools stand on the same wheel).
+Parts trailer() {
+  Model m;
+  m.append(Mesh::box({2.0f, 0.15f, 3.6f}), place({0, 0.8f, 0}), pal::iron);
+  m.append(Mesh::box({2.0f, 0.6f, 3.6f}), place({0, 1.18f, 0}), pal::tractorRed);
+  m.append(Mesh::box({1.84f, 0.05f, 3.44f}), place({0, 1.5f, 0}), pal::woodDark);
+  for (float z : {-1.2f, 0.0f, 1.2f})
+    for (float x : {-1.01f, 1.01f})
+      m.append(Mesh::box({0.04f, 0.62f, 0.08f}), place({x, 1.18f, z}), pal::trim);
+  m.append(Mesh::box({0.15f, 0.15f, 1.4f}), place({0, 0.8f, 2.4f}), pal::iron);
+  return {{"Body", {0, 0, 0}, m},
+          {"WheelL", {-1.05f, 0.45f, 0}, wheel(0.45f, 0.3f, 10)},
+          {"WheelR", {1.05f, 0.45f, 0}, wheel(0.45f, 0.3f, 10)}};
 }
 
 Model buildModel(std::string_view name, bool& known) {
@@ -88,25 +424,6 @@ Model buildModel(std::string_view name, bool& known) {
     wheels(m, 1.15f, 0.55f, 3.5f, -3.5f, 0.55f, 0.4f);
     return m;
   }
-  if (name == "tractor") {
-    const glm::vec4 green{0.2f, 0.6f, 0.2f, 1};
-    m.append(Mesh::box({1.2f, 0.9f, 2.4f}), place({0, 1.1f, 0.6f}), green);
-    m.append(Mesh::box({1.5f, 1.6f, 1.3f}), place({0, 1.8f, -0.6f}), green * glm::vec4(0.9f, 0.9f, 0.9f, 1));
-    m.append(Mesh::box({1.52f, 0.9f, 1.1f}), place({0, 2.1f, -0.6f}), kGlass);
-    m.append(Mesh::cylinder(0.08f, 0.8f, 8), place({0.4f, 2.0f, 1.3f}), {0.2f, 0.2f, 0.2f, 1});
-    Mesh big = Mesh::cylinder(0.85f, 0.5f, 20), small = Mesh::cylinder(0.5f, 0.35f, 16);
-    for (float x : {-0.95f, 0.95f}) {
-      m.append(big, place({x, 0.85f, -0.8f}, glm::vec3(1), {0, 0, 90}), kTyre);
-      m.append(small, place({x, 0.5f, 1.4f}, glm::vec3(1), {0, 0, 90}), kTyre);
-    }
-    return m;
-  }
-  if (name == "trailer") {
-    m.append(Mesh::box({2.0f, 0.8f, 3.6f}), place({0, 1.1f, 0}), {0.7f, 0.35f, 0.15f, 1});
-    m.append(Mesh::box({0.15f, 0.15f, 1.4f}), place({0, 0.8f, 2.4f}), {0.3f, 0.3f, 0.3f, 1});
-    wheels(m, 1.05f, 0.45f, 0.0f, 0.0f, 0.45f, 0.3f);
-    return m;
-  }
   if (name == "tank") {
     const glm::vec4 olive{0.35f, 0.42f, 0.22f, 1};
     m.append(Mesh::box({3.0f, 0.9f, 5.5f}), place({0, 0.9f, 0}), olive);
@@ -124,17 +441,6 @@ Model buildModel(std::string_view name, bool& known) {
     for (float z : {0.75f, -0.75f}) m.append(w, place({0, 0.35f, z}, glm::vec3(1), {0, 0, 90}), kTyre);
     return m;
   }
-  if (name == "character") {
-    const glm::vec4 skin{0.95f, 0.78f, 0.62f, 1}, shirt{0.2f, 0.45f, 0.8f, 1},
-        trousers{0.25f, 0.25f, 0.35f, 1};
-    m.append(Mesh::box({0.22f, 0.8f, 0.25f}), place({-0.14f, 0.4f, 0}), trousers);
-    m.append(Mesh::box({0.22f, 0.8f, 0.25f}), place({0.14f, 0.4f, 0}), trousers);
-    m.append(Mesh::box({0.55f, 0.7f, 0.3f}), place({0, 1.15f, 0}), shirt);
-    m.append(Mesh::box({0.16f, 0.65f, 0.18f}), place({-0.37f, 1.15f, 0}), shirt);
-    m.append(Mesh::box({0.16f, 0.65f, 0.18f}), place({0.37f, 1.15f, 0}), shirt);
-    m.append(Mesh::sphere(0.2f, 14, 10), place({0, 1.72f, 0}), skin);
-    return m;
-  }
   if (name == "dog") {
     const glm::vec4 fur{0.55f, 0.38f, 0.2f, 1};
     m.append(Mesh::box({0.35f, 0.35f, 0.9f}), place({0, 0.55f, 0}), fur);
@@ -145,26 +451,124 @@ Model buildModel(std::string_view name, bool& known) {
     return m;
   }
   if (name == "tree") {
-    m.append(Mesh::cylinder(0.2f, 2.0f, 10), place({0, 1.0f, 0}), {0.45f, 0.3f, 0.15f, 1});
-    m.append(Mesh::sphere(1.2f, 14, 10), place({0, 2.8f, 0}), {0.2f, 0.55f, 0.2f, 1});
+    m.append(faceted(cone(0.28f, 0.18f, 2.2f, 7)), place({0, 1.1f, 0}), pal::bark);
+    m.append(faceted(Mesh::sphere(1.35f, 7, 5)), place({0, 2.9f, 0}), pal::leaf);
+    m.append(faceted(Mesh::sphere(0.9f, 6, 4)), place({0.55f, 3.7f, 0.3f}), pal::leafDark);
+    return m;
+  }
+  if (name == "pine") {
+    m.append(faceted(cone(0.22f, 0.15f, 1.6f, 6)), place({0, 0.8f, 0}), pal::bark);
+    m.append(cone(1.6f, 0, 2.4f, 7), place({0, 2.4f, 0}), pal::leafDark);
+    m.append(cone(1.2f, 0, 2.0f, 7), place({0, 3.5f, 0}), pal::leafDark);
+    m.append(cone(0.8f, 0, 1.6f, 7), place({0, 4.5f, 0}), pal::leaf);
     return m;
   }
   if (name == "house") {
-    m.append(Mesh::box({6, 3.5f, 5}), place({0, 1.75f, 0}), {0.92f, 0.88f, 0.78f, 1});
-    m.append(Mesh::box({6.4f, 0.3f, 3.6f}), place({0, 4.3f, -1.2f}, glm::vec3(1), {-35, 0, 0}),
-             {0.7f, 0.25f, 0.2f, 1});
-    m.append(Mesh::box({6.4f, 0.3f, 3.6f}), place({0, 4.3f, 1.2f}, glm::vec3(1), {35, 0, 0}),
-             {0.7f, 0.25f, 0.2f, 1});
-    m.append(Mesh::box({1.0f, 2.0f, 0.1f}), place({0, 1.0f, 2.5f}), {0.45f, 0.3f, 0.15f, 1});
+    m.append(Mesh::box({6, 3.5f, 5}), place({0, 1.75f, 0}), pal::wall);
+    m.append(gable(6.6f, 1.9f, 5.6f), place({0, 3.5f, 0}, glm::vec3(1), {0, 90, 0}), pal::roof);
+    m.append(Mesh::box({1.0f, 2.0f, 0.1f}), place({0, 1.0f, 2.5f}), pal::woodDark);
+    for (float x : {-1.9f, 1.9f}) {
+      m.append(Mesh::box({1.0f, 0.9f, 0.08f}), place({x, 1.9f, 2.5f}), pal::glass);
+      m.append(Mesh::box({1.2f, 0.12f, 0.1f}), place({x, 1.4f, 2.52f}), pal::trim);
+    }
+    m.append(Mesh::box({0.5f, 1.4f, 0.5f}), place({1.6f, 4.6f, -1.0f}),
+             pal::roof * glm::vec4(0.8f, 0.8f, 0.8f, 1));
+    return m;
+  }
+  if (name == "barn") {
+    // 12 x 10 m, doors at -Z (the yard side), 7 m to the eaves.
+    m.append(Mesh::box({12, 7, 10}), place({0, 3.5f, 0}), pal::barnRed);
+    m.append(gable(12.8f, 3.2f, 10.8f), place({0, 7, 0}, glm::vec3(1), {0, 90, 0}), pal::iron);
+    m.append(Mesh::box({5.0f, 5.0f, 0.1f}), place({0, 2.5f, -5.02f}), pal::trim);
+    m.append(Mesh::box({4.4f, 4.6f, 0.1f}), place({0, 2.3f, -5.06f}),
+             pal::barnRed * glm::vec4(0.85f, 0.85f, 0.85f, 1));
+    m.append(Mesh::box({6.2f, 0.3f, 0.1f}), place({0, 2.3f, -5.1f}, glm::vec3(1), {0, 0, 43}), pal::trim);
+    m.append(Mesh::box({6.2f, 0.3f, 0.1f}), place({0, 2.3f, -5.1f}, glm::vec3(1), {0, 0, -43}), pal::trim);
+    m.append(Mesh::box({1.6f, 1.4f, 0.1f}), place({0, 8.4f, -5.05f}), pal::trim);
+    for (float x : {-6.02f, 6.02f})
+      m.append(Mesh::box({0.1f, 7.0f, 0.25f}), place({x, 3.5f, -4.9f}), pal::trim);
+    return m;
+  }
+  if (name == "silo") {
+    m.append(faceted(Mesh::cylinder(2.5f, 10.0f, 12)), place({0, 5, 0}), pal::steel);
+    for (float y : {2.5f, 5.0f, 7.5f})
+      m.append(faceted(Mesh::cylinder(2.56f, 0.15f, 12)), place({0, y, 0}), pal::iron);
+    m.append(faceted(cone(2.6f, 0.3f, 1.6f, 12)), place({0, 10.8f, 0}), pal::roof);
+    return m;
+  }
+  if (name == "shop") {
+    // A town shop, 8 x 6 m, the front at +Z with a striped awning.
+    m.append(Mesh::box({8, 4.5f, 6}), place({0, 2.25f, 0}), pal::wall);
+    m.append(Mesh::box({8.4f, 0.5f, 6.4f}), place({0, 4.75f, 0}), pal::woodDark);
+    m.append(Mesh::box({1.4f, 2.4f, 0.1f}), place({0, 1.2f, 3.0f}), pal::woodDark);
+    for (float x : {-2.6f, 2.6f})
+      m.append(Mesh::box({2.0f, 1.5f, 0.08f}), place({x, 1.8f, 3.0f}), pal::glass);
+    for (int i = 0; i < 8; ++i)
+      m.append(Mesh::box({1.0f, 0.08f, 1.6f}),
+               place({-3.5f + float(i), 3.3f, 3.7f}, glm::vec3(1), {20, 0, 0}),
+               i % 2 ? pal::trim : pal::tractorRed);
+    return m;
+  }
+  if (name == "fence") {
+    // One 3 m section along X: two posts and two rails.
+    for (float x : {-1.5f, 1.5f})
+      m.append(Mesh::box({0.14f, 1.2f, 0.14f}), place({x, 0.6f, 0}), pal::woodDark);
+    for (float y : {0.45f, 0.9f}) m.append(Mesh::box({3.1f, 0.12f, 0.06f}), place({0, y, 0}), pal::wood);
+    return m;
+  }
+  if (name == "haybale") {
+    // A square bale of one unit each way around its middle, with two strings: the object's scale
+    // gives its size, as the unit box it stands in for (1.6 x 1.2 x 1.2 m in the farm yard).
+    m.append(Mesh::box({1.0f, 1.0f, 1.0f}), place({0, 0, 0}), pal::hay);
+    for (float x : {-0.25f, 0.25f}) m.append(Mesh::box({0.03f, 1.02f, 1.02f}), place({x, 0, 0}), pal::wood);
+    return m;
+  }
+  if (name == "roundbale") {
+    m.append(roundX(0.75f, 1.2f, 12), place({0, 0.75f, 0}), pal::hay);
+    return m;
+  }
+  if (name == "crate") {
+    m.append(Mesh::box({0.9f, 0.9f, 0.9f}), place({0, 0.45f, 0}), pal::wood);
+    for (float y : {0.06f, 0.84f})
+      for (float z : {-0.46f, 0.46f})
+        m.append(Mesh::box({0.94f, 0.1f, 0.04f}), place({0, y, z}), pal::woodDark);
+    m.append(Mesh::box({0.94f, 0.1f, 0.04f}), place({0, 0.45f, 0.46f}, glm::vec3(1), {0, 0, 45}),
+             pal::woodDark);
+    return m;
+  }
+  if (name == "sign") {
+    m.append(Mesh::box({0.12f, 2.0f, 0.12f}), place({0, 1.0f, 0}), pal::woodDark);
+    m.append(Mesh::box({1.6f, 0.8f, 0.08f}), place({0, 1.9f, 0.08f}), pal::trim);
+    m.append(Mesh::box({1.7f, 0.9f, 0.06f}), place({0, 1.9f, 0.04f}), pal::wood);
+    return m;
+  }
+  if (name == "barrel") {
+    m.append(faceted(Mesh::cylinder(0.35f, 0.95f, 10)), place({0, 0.475f, 0}), pal::toolBlue);
+    for (float y : {0.2f, 0.75f})
+      m.append(faceted(Mesh::cylinder(0.36f, 0.05f, 10)), place({0, y, 0}), pal::iron);
     return m;
   }
   if (name == "coin") {
-    m.append(Mesh::cylinder(0.5f, 0.1f, 24), place({0, 0, 0}, glm::vec3(1), {90, 0, 0}),
-             {1.0f, 0.8f, 0.1f, 1});
+    m.append(Mesh::cylinder(0.5f, 0.1f, 24), place({0, 0, 0}, glm::vec3(1), {90, 0, 0}), pal::gold);
     return m;
   }
+  for (const char* tool : {"cultivator", "seeddrill", "watertanker", "sprayer", "harvester", "rotavator"})
+    if (name == tool) return toolModel(name);
   known = false;
   return m;
+}
+
+// The models made of named parts; empty for a one-piece model.
+Parts buildParts(std::string_view name) {
+  if (name == "tractor")
+    return tractor(TractorKind::Farm, {0.95f, 0.4f, 1.4f, 0.5f, 0.95f, 0.75f, -0.8f, 0.85f});
+  if (name == "heavytractor")
+    return tractor(TractorKind::Heavy, {1.0925f, 0.46f, 1.61f, 0.575f, 1.0925f, 0.8625f, -0.92f, 0.9775f});
+  if (name == "vintagetractor")
+    return tractor(TractorKind::Vintage, {0.9025f, 0.38f, 1.33f, 0.475f, 0.9025f, 0.7125f, -0.76f, 0.8075f});
+  if (name == "character") return farmer();
+  if (name == "trailer") return trailer();
+  return {};
 }
 
 // The test model: a root node moved up, a child node turned a quarter about Y holding a textured
@@ -345,8 +749,12 @@ class Writer {
   std::map<std::pair<std::vector<double>, int>, int> materials_;
 };
 
-const std::vector<std::string> kModels = {"car",  "taxi",      "truck", "bus",  "tractor", "trailer", "tank",
-                                          "bike", "character", "dog",   "tree", "house",   "coin",    "cart"};
+const std::vector<std::string> kModels = {
+    "car",     "taxi",      "truck",     "bus",       "tractor",    "heavytractor", "vintagetractor",
+    "trailer", "tank",      "bike",      "character", "dog",        "tree",         "pine",
+    "house",   "barn",      "silo",      "shop",      "fence",      "haybale",      "roundbale",
+    "crate",   "sign",      "barrel",    "coin",      "cultivator", "seeddrill",    "watertanker",
+    "sprayer", "harvester", "rotavator", "cart"};
 
 bool writeModel(const std::string& name, const std::filesystem::path& file) {
   Writer w;
@@ -357,6 +765,14 @@ bool writeModel(const std::string& name, const std::filesystem::path& file) {
     int box = w.node("Crate", w.mesh(c.box, "crate", true), {0.5, 0.25, 0});
     int root = w.node("Cart", -1, {0, 1, 0});
     w.model.nodes[std::size_t(root)].children = {deck, box};
+    w.model.scenes[0].nodes = {root};
+  } else if (Parts parts = buildParts(name); !parts.empty()) {
+    std::vector<int> children;
+    for (auto& p : parts)
+      children.push_back(w.node(p.name, w.mesh(p.model.mesh, name + "_" + p.name, false),
+                                {-double(p.at.x), double(p.at.y), double(p.at.z)}));
+    int root = w.node(name, -1);
+    w.model.nodes[std::size_t(root)].children = children;
     w.model.scenes[0].nodes = {root};
   } else {
     bool known = false;

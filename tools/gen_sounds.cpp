@@ -1,9 +1,10 @@
 // Synthesises the game's sounds as small 16-bit mono WAV files into the folder it is given:
 //   gen_sounds OUTPUT_FOLDER [NAME...]      the named sounds (all of them without names)
-// Sounds: click pass fail music error refuel crash missile nitro engine horn. Effects are written at
-// 16 kHz and the music loop at 11.025 kHz to keep the pack small. The output is the same on every
-// run (fixed noise seed): re-run it after changing a sound and commit the files
-// (cmake --build --preset release --target gen_sounds writes the farm's and the fixtures' copies).
+// Sounds: click pass fail music menu_music error refuel crash missile nitro engine horn footstep
+// skid. Effects are written at 16 kHz and the music loops at 11.025 kHz to keep the packs small. The
+// output is the same on every run (fixed noise seed): re-run it after changing a sound and commit the
+// files (cmake --build --preset release --target gen_sounds writes the farm's, the common pack's and
+// the fixtures' copies).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -197,6 +198,69 @@ Samples engine() {
   return s;
 }
 
+// A boot on packed earth: a dull thud with a short gritty scuff, 0.18 s.
+Samples footstep() {
+  Samples s = silence(0.18);
+  Noise nz;
+  double low = 0, band = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    double t = double(i) / kRate;
+    double n = nz.next();
+    low += (n - low) * 0.04;
+    band += (n - band) * 0.35;
+    s[i] = std::exp(-t * 40) * (1.4 * low + 0.5 * std::sin(2 * kPi * 90 * t)) + std::exp(-t * 70) * 0.25 * band;
+  }
+  return s;
+}
+
+// Tyres sliding on tarmac and dirt, looping: band-limited noise with a squeal that wavers, one
+// second of it, faded at both ends into the same level so that the loop has no click.
+Samples skid() {
+  Samples s = silence(1.0);
+  Noise nz;
+  double band = 0, low = 0, phase = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    double t = double(i) / kRate;
+    double n = nz.next();
+    band += (n - band) * 0.45;
+    low += (band - low) * 0.2;
+    phase += (620 + 40 * std::sin(2 * kPi * 3 * t)) / kRate;  // three wavers a second: whole cycles
+    s[i] = 0.55 * (band - low) + 0.18 * triangle(phase);
+  }
+  // Cross-fade the last 50 ms into the first so the loop joins.
+  const std::size_t fade = std::size_t(0.05 * kRate);
+  for (std::size_t i = 0; i < fade; ++i) {
+    double k = double(i) / double(fade);
+    s[i] = s[i] * k + s[s.size() - fade + i] * (1 - k);
+  }
+  s.resize(s.size() - fade);
+  return s;
+}
+
+// The menus' own tune: slower and calmer than the fields' (90 beats a minute, G C D G | Em C D G
+// with a plucked arpeggio), eight bars that loop seamlessly.
+Samples menuMusic() {
+  const double beat = 60.0 / 90.0;
+  const int bars = 8;
+  Samples s = silence(bars * 4 * beat);
+  const int roots[bars] = {-14, -21, -19, -14, -17, -21, -19, -14};  // G3 C3 D3 G3 E3 C3 D3 G3
+  const bool minor[bars] = {false, false, false, false, true, false, false, false};
+  const int melody[bars * 2] = {10, 14, 12, 7, 14, 17, 15, 10, 7, 10, 12, 15, 14, 9, 10, 10};
+  auto sine = [](double p) { return std::sin(2 * kPi * p); };
+  for (int bar = 0; bar < bars; ++bar) {
+    tone(s, bar * 4 * beat, 4 * beat * 0.95, noteHz(roots[bar]), 0.2, sine, 0.05, 0.5);
+    const int chord[4] = {0, minor[bar] ? 3 : 4, 7, 12};
+    for (int k = 0; k < 8; ++k) {
+      double t = (bar * 4 + k * 0.5) * beat;
+      tone(s, t, beat * 0.45, noteHz(roots[bar] + 12 + chord[k % 4]), 0.07, triangle, 0.003, 0.25);
+    }
+    for (int h = 0; h < 2; ++h)
+      tone(s, (bar * 4 + h * 2) * beat, beat * 1.9, noteHz(melody[bar * 2 + h]), 0.12, triangle, 0.02, 0.6);
+  }
+  s.resize(std::size_t(bars * 4 * beat * kRate));  // tails do not cross the loop point
+  return s;
+}
+
 bool writeWav(const std::filesystem::path& file, const Samples& s) {
   double peak = 1e-9;
   for (double v : s) peak = std::max(peak, std::abs(v));
@@ -257,6 +321,9 @@ int main(int argc, char** argv) {
       {"nitro", 16000, nitro},
       {"engine", 16000, engine},
       {"horn", 8000, horn},
+      {"footstep", 16000, footstep},
+      {"skid", 16000, skid},
+      {"menu_music", 11025, menuMusic},
   };
   std::vector<std::string> names(argv + 2, argv + argc);
   if (names.empty())

@@ -5,9 +5,10 @@
 
 Each round starts the game headless in every scene of the pack in turn, with one data folder for the
 whole run, and plays a script of random taps, keys, axes, wheel turns and frames. After each run the
-store must hold no negative cash and no fewer unlocked levels than before. (The time scale in menus
-is not checked yet: a script cannot ask which scene the random input led to.) A crash, a sanitizer report, a script that fails or a
-broken invariant ends the run with status 1 and the seed that reproduces it.
+store must hold no negative cash and no fewer unlocked levels than before, and when the random input
+ended in a menu (any scene but the play scenes) the time scale there must be back to 1 two seconds
+later. A crash, a sanitizer report, a script that fails or a broken invariant ends the run with
+status 1 and the seed that reproduces it.
 """
 import argparse
 import json
@@ -58,6 +59,7 @@ def main():
     ap.add_argument("--rounds", type=int, default=3)
     ap.add_argument("--steps", type=int, default=200)
     ap.add_argument("--seed", type=int, default=random.randrange(1 << 30))
+    ap.add_argument("--play-scenes", default="gameplay", help="comma-separated scenes where the game may pause")
     args = ap.parse_args()
 
     with open(os.path.join(root, "content", args.pack, "project.json")) as f:
@@ -73,6 +75,7 @@ def main():
         for round_ in range(args.rounds):
             for scene in names:
                 lines = random_script(rng, args.steps, 1280, 720)
+                lines += ["frames 120", "print scene", "print timescale"]
                 script = os.path.join(data, "monkey.ft")
                 with open(script, "w") as f:
                     f.write("\n".join(lines) + "\n")
@@ -86,6 +89,15 @@ def main():
                     with open("monkey-failed.ft", "w") as f:
                         f.write("\n".join(lines) + "\n")
                     return 1
+                ended = dict(line.split(" = ", 1) for line in run.stdout.splitlines()
+                             if line.startswith(("scene = ", "timescale = ")))
+                ended_in = ended.get("scene", "").split('"')[1] if '"' in ended.get("scene", "") else ""
+                if ended_in and ended_in not in args.play_scenes.split(","):
+                    if float(ended.get("timescale", "1")) != 1.0:
+                        print(f"monkey: FAILED ({where}): the time scale in {ended_in} is {ended['timescale']}")
+                        with open("monkey-failed.ft", "w") as f:
+                            f.write("\n".join(lines) + "\n")
+                        return 1
                 ints = store_ints(store_file)
                 cash, levels = ints.get("CASH", 0), ints.get("OPENLEVELS", 0)
                 if cash < 0:

@@ -22,6 +22,9 @@
 #include "engine/sdk/DesktopAnalytics.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/SqliteStore.h"
+#include "game/core/gameController.h"
+#include "game/core/playerPrefz.h"
+#include "game/core/statics_.h"
 #include "platform/analytics.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -31,6 +34,7 @@
 #include "platform/pack.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
+#include "platform/settings.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -54,7 +58,8 @@ struct Options {
   bool fullscreen = false;
   std::optional<fs::path> screenshot;
   bool validate = false;
-  std::string scene;  // the scene to start in (build index or name); empty: build index 0
+  std::string scene;         // the scene to start in (build index or name); empty: build index 0
+  std::optional<int> level;  // a level of level mode to start in, through the start-up scene
 };
 
 // A command line error that the caller reports as one line with exit code 2.
@@ -123,6 +128,27 @@ bool isBasePack(const Pack& pack) {
   return !src.value.contains("scenes");
 }
 
+// --level N: the start-up scene runs its first frame, in which the services it keeps across loads
+// (ads, analytics, configuration) start as on any start; then level N is picked as the level grid picks one
+// (the first-run set-up, level mode, N stored as the current level) and the gameplay scene opens on it.
+// Nothing is unlocked: passing the level unlocks the next one by the game's own rule. A level the pack does
+// not have is refused and the stored current level is put back.
+void startLevel(World& world, int level) {
+  world.frame(ScriptRunner::kFrameSeconds);
+  game::playerPrefz::onceInADevice();
+  const int before = game::playerPrefz::getCurrentLevel(1);
+  game::statics_::MODE = 1;
+  game::playerPrefz::setCurrentLevel(1, level);
+  world.loadSceneImmediately(game::statics_::scene_number_gamePlay);
+  auto* controller = game::gameController::instance.get();
+  const int count = controller ? controller->levelCount() : 0;
+  if (level > count) {
+    game::playerPrefz::setCurrentLevel(1, before);
+    throw Refused{"--level " + std::to_string(level) + ": the pack's gameplay scene has " +
+                  std::to_string(count) + " levels"};
+  }
+}
+
 int runGame(const Options& opt, const WindowRunner& window) {
   if (!isPlainName(opt.pack))
     throw Refused{"--pack '" + opt.pack + "' is not a plain pack name (letters, digits, '-' and '_')"};
@@ -172,8 +198,13 @@ int runGame(const Options& opt, const WindowRunner& window) {
   NavMesh::setCacheFolder(storeFile.parent_path() / "navmesh");  // built meshes, for the next run
   const std::string identifier = pack->settings.value("identifier", "org.fieldtown." + opt.pack);
   if (windowed) {
-    world.provide<Device>(std::make_shared<DesktopDevice>(identifier, FT_VERSION,
-                                                          [&world] { return world.time().unscaledTime; }));
+    auto device = std::make_shared<DesktopDevice>(identifier, FT_VERSION,
+                                                  [&world] { return world.time().unscaledTime; });
+    // Reachability is tried against the pack's probe address, else the configuration service.
+    std::string probe = pack->settings.value("reachabilityProbe");
+    if (probe.empty()) probe = pack->settings.value("remoteConfigUrl");
+    device->setReachabilityProbe(probe);
+    world.provide<Device>(std::shared_ptr<Device>(device));
   } else {
     auto device = std::make_shared<HeadlessDevice>();
     device->setApplicationIdentifier(identifier);
@@ -202,6 +233,14 @@ int runGame(const Options& opt, const WindowRunner& window) {
     ParsedJson src = parseJsonFile(file);
     throw LoadError(file.string(), src.lineOf("/settings/input"), "", "settings", e.what());
   }
+  // The player's settings: the window build reads and writes the settings file; headless runs keep
+  // them in memory (from the defaults), so a script never depends on, or changes, the player's file.
+  {
+    auto settings = std::make_shared<SettingsFile>(windowed ? SettingsFile::defaultFile() : fs::path{});
+    if (std::string error = settings->load(); !error.empty()) log::error("{}", error);
+    world.provide<SettingsFile>(settings);
+    Settings::applyBindings(world);
+  }
   std::shared_ptr<RecordingAudioBackend> recordedAudio;
   if (windowed) {
     installAudio(world);  // silent until the window build brings a sound device
@@ -216,6 +255,7 @@ int runGame(const Options& opt, const WindowRunner& window) {
   TweenSystem::of(world);
   ParticleSystemManager::of(world);
   world.loadSceneImmediately(firstScene);
+  if (opt.level) startLevel(world, *opt.level);
 
   if (windowed && window) {
     WindowRequest req;
@@ -288,18 +328,27 @@ int run(int argc, char** argv, const WindowRunner& window) {
   int frames = 0;
   auto* framesOpt =
       cli.add_option("--frames", frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
-  auto* windowedOpt = cli.add_flag("--windowed", opt.windowed, "Run in a window");
-  auto* fullscreenOpt = cli.add_flag("--fullscreen", opt.fullscreen, "Run full screen");
+  auto* windowedOpt =
+      cli.add_flag("--windowed", opt.windowed, "Run in a window, whatever the saved display setting");
+  auto* fullscreenOpt =
+      cli.add_flag("--fullscreen", opt.fullscreen, "Run full screen, whatever the saved display setting");
   auto* screenshotOpt =
       cli.add_option("--screenshot", screenshot, "Save a picture of the last frame (with --frames)");
   cli.add_option("--scene", opt.scene,
                  "Start in this scene (build index or name) instead of the first one, for development");
+  int level = 0;
+  auto* levelOpt =
+      cli.add_option("--level", level,
+                     "Start level N of the pack's level mode directly, as if picked in the level grid "
+                     "(nothing is unlocked by it)")
+          ->check(CLI::PositiveNumber);
   cli.add_flag("--validate", opt.validate,
                "Only check every file of the pack; exit 0 if it is valid, else 2");
   windowedOpt->excludes(fullscreenOpt);
   headless->excludes(windowedOpt)->excludes(fullscreenOpt);
   scriptOpt->excludes(framesOpt)->excludes(screenshotOpt);
   screenshotOpt->needs(framesOpt);
+  levelOpt->excludes("--scene");
 
   try {
     cli.parse(argc, argv);
@@ -310,6 +359,7 @@ int run(int argc, char** argv, const WindowRunner& window) {
   if (dataDirOpt->count()) opt.dataDir = fs::path(dataDir);
   if (scriptOpt->count()) opt.script = fs::path(script);
   if (framesOpt->count()) opt.frames = frames;
+  if (levelOpt->count()) opt.level = level;
   if (screenshotOpt->count()) opt.screenshot = fs::path(screenshot);
 
   try {

@@ -1,7 +1,7 @@
 // The program: command line, wiring of the backends, the frame loop.
 //
 //   fieldtown [--pack P] [--data-dir D] [--headless] [--script F | --frames N] [--windowed | --fullscreen]
-//             [--screenshot FILE --frames N] [--validate] [--help] [--version]
+//             [--scene S | --level N] [--screenshot FILE --frames N] [--validate] [--help] [--version]
 //
 // Exit codes: 0 success; 1 a script failed or the game stopped with an error while running;
 // 2 a bad command line or a pack that cannot start (a malformed file is named by one line on stderr).

@@ -87,6 +87,9 @@ class PlumoSdk {
   virtual std::string responseInfo(AdId ad) const = 0;
   // Foreground and background changes of the application; may come on any thread.
   virtual void setAppStateListener(std::function<void(AppState)> listener) = 0;
+  // The window's focus changed (told on the main loop by the world, see World::applicationFocus),
+  // for a network that cannot watch the application's state by itself.
+  virtual void applicationFocus(bool /*focused*/) {}
 };
 
 class VexaSdk {

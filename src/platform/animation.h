@@ -27,12 +27,19 @@
 // fires; an unused trigger stays set until it is used or reset. A transition never re-enters the
 // state it starts from unless it says so ("canTransitionToSelf").
 //
-// Graybox motion: a state's motion ("run", "hit", "fall", "dead", "attack", "jump", "idle", or none;
-// by default the state's name, "attack2" counting as "attack") moves named children of the object
+// Graybox motion: a state's motion ("walk", "run", "hit", "fall", "dead", "attack", "jump", "idle", or
+// none; by default the state's name, "attack2" counting as "attack", "move" as "run") moves named
+// children of the object
 // procedurally: "Body", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg" (found anywhere below
 // the object). Their rest poses are taken when the animator first runs. Layers above 0 lay their
 // motion over the lower ones by the layer's weight; a state without motion leaves the lower layers'
 // pose alone. A change of state blends over the transition's duration.
+//
+// Poses as data: a state's "pose" lists parts below the object by relative path and their offsets
+// from rest, held while the state runs: {"name": "down", "pose": [{"target": "Frame", "position":
+// [0, -0.3, 0], "rotation": [0, 0, 0]}]} lowers a tool's frame, and the transition's duration makes
+// it a movement. Parts a state does not list go back to rest. Rest poses are taken when the animator
+// first runs; a target that is not there is reported once with an error line.
 //
 // Limb targets: after the motion, components of the object that implement AnimatorIKHandler get
 // onAnimatorIK(animator, 0); there they set goals and weights. Goals are then applied to the
@@ -65,7 +72,7 @@ enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
 enum class AnimatorUpdateMode { Normal, UnscaledTime };
 enum class AvatarIKGoal { LeftFoot, RightFoot, LeftHand, RightHand };
-enum class GrayboxMotion { Auto, None, Idle, Run, Hit, Fall, Dead, Attack, Jump };
+enum class GrayboxMotion { Auto, None, Idle, Run, Hit, Fall, Dead, Attack, Jump, Walk };
 
 struct AnimatorParameter {
   std::string name;
@@ -79,6 +86,13 @@ struct AnimatorCondition {
   float threshold = 0;
 };
 
+// An offset from rest of one part, held by a state (see "Poses as data" above).
+struct AnimatorPartPose {
+  std::string target;        // a path below the animator's object ("Frame", "Arm/Hand")
+  glm::vec3 position{0.0f};  // added to the rest position, local axes of the parent
+  glm::vec3 rotation{0.0f};  // Euler degrees after the rest rotation
+};
+
 struct AnimatorState {
   std::string name;
   float length = 1.0f;  // seconds of one pass at speed 1
@@ -86,6 +100,7 @@ struct AnimatorState {
   bool loop = true;
   std::string speedParameter;  // a Float parameter that multiplies the speed (empty: none)
   GrayboxMotion motion = GrayboxMotion::Auto;
+  std::vector<AnimatorPartPose> pose;
 };
 
 struct AnimatorTransition {
@@ -240,6 +255,7 @@ class Animator final : public Component {
   float normalized(int layer, int state, float time) const;
   void findBones();
   void pose();
+  void poseParts();
   void applyIK();
   void reportOnce(std::string key, const std::string& text) const;
 
@@ -251,6 +267,9 @@ class Animator final : public Component {
   float lookAtWeight_ = 0;
   std::array<Bone, BoneCount> bones_{};
   bool bonesFound_ = false;
+  std::vector<std::string> partNames_;  // every pose target of the controller, once
+  std::vector<Bone> parts_;             // found for partNames_ when first posed
+  bool partsFound_ = false;
   int listSlot_ = -1;
   mutable std::unordered_set<std::string> reported_;
 };

@@ -223,6 +223,9 @@ class InputSystem final : public System {
   bool keyUp(KeyCode k) const { return flags(k) & kUp; }
   bool anyKey() const;
   bool anyKeyDown() const;
+  // Takes a key away from every later reader: from now until the frame after its release it reads as
+  // not held, not down and not up (the Escape that cancels a rebind does not also go back a screen).
+  void swallowKey(KeyCode k);
   // The pointer events applied this frame, in the order they happened.
   const std::vector<PointerEvent>& frameEvents() const { return frameEvents_; }
   // A pointer's state (nullptr for an id never seen, or a finger lifted before this frame).
@@ -243,7 +246,7 @@ class InputSystem final : public System {
   enum : uint8_t { kHeld = 1, kDown = 2, kUp = 4 };
   uint8_t flags(KeyCode k) const {
     auto i = std::size_t(k);
-    return i < keys_.size() ? keys_[i] : 0;
+    return i < keys_.size() && !swallowed_[i] ? keys_[i] : 0;
   }
   struct KeyEvent {
     KeyCode key;
@@ -253,6 +256,7 @@ class InputSystem final : public System {
   std::vector<PointerEvent> pointerQueue_;
   std::vector<PointerEvent> frameEvents_;
   std::array<uint8_t, std::size_t(KeyCode::Count)> keys_{};
+  std::array<bool, std::size_t(KeyCode::Count)> swallowed_{};
   std::map<int, PointerState> pointers_;
   std::optional<int> lastPointer_;
   glm::vec2 lastPosition_{0.0f};
@@ -295,9 +299,11 @@ struct InputMap {
   struct Axis {
     std::vector<KeyCode> negative;
     std::vector<KeyCode> positive;
+    bool operator==(const Axis&) const = default;
   };
   std::map<std::string, std::vector<KeyCode>, std::less<>> buttons;
   std::map<std::string, Axis, std::less<>> axes;
+  bool operator==(const InputMap&) const = default;
 
   static InputMap defaults();
   // Reads the "input" entry of a pack's free settings (a missing entry: the defaults). Throws
@@ -305,13 +311,47 @@ struct InputMap {
   static InputMap fromSettings(const json& values);
 };
 
+// Gamepad buttons (by their SDL names: a, b, x, y, leftshoulder, rightshoulder, leftstick,
+// rightstick) and the virtual buttons each one holds. Start and Back are always the back key, the
+// sticks, the d-pad and the triggers always the axes (see engine/render/SdlInput.h).
+struct GamepadMap {
+  using Buttons = std::map<std::string, std::vector<std::string>, std::less<>>;
+  Buttons buttons;
+  // a Jump and Submit, b Fire2 and Cancel, x Fire1, y fly, leftshoulder action1, rightshoulder action2.
+  static GamepadMap defaults();
+  // The pad buttons that can be given to virtual buttons, in the order a rebind screen lists them.
+  static const std::vector<std::string>& buttonNames();
+  static bool isButtonName(std::string_view name);
+};
+
+// Key and pad rebinding (the rebind screen). An action is a virtual button ("Jump") or one side of an
+// axis ("Horizontal-", "Horizontal+").
+struct Binding {
+  // The keys that drive `action` in `map` (empty for an action the map does not name).
+  static std::vector<KeyCode> keysOf(const InputMap& map, std::string_view action);
+  // Makes `key` the only key of `action` (the other side of an axis keeps its keys). Returns the
+  // other actions that `key` also drives now: the conflicts the screen shows.
+  static std::vector<std::string> bindKey(InputMap& map, std::string_view action, KeyCode key);
+  // The other actions `key` drives beside `action`.
+  static std::vector<std::string> keyConflicts(const InputMap& map, std::string_view action, KeyCode key);
+  // The pad buttons that hold the virtual button `action`.
+  static std::vector<std::string> padButtonsOf(const GamepadMap& map, std::string_view action);
+  // Makes `padButton` hold `action` and nothing else, and takes `action` off every other pad button.
+  // Returns the virtual buttons `padButton` held before that it no longer holds (shown as conflicts).
+  static std::vector<std::string> bindPad(GamepadMap& map, std::string_view action, std::string_view padButton);
+};
+
+// The kind of device the player used last: the on-screen controls follow it (shown for touch, hidden
+// while a keyboard or a gamepad is in use).
+enum class InputDevice { Touch, Keyboard, Gamepad };
+
 class OnScreenControl;
 
 // The virtual buttons and axes of one world (see the top of this file).
 class ControlsSystem final : public System {
  public:
   static constexpr int kOrder = SystemOrder::Controls;
-  explicit ControlsSystem(InputMap map = InputMap::defaults()) : map_(std::move(map)) {}
+  explicit ControlsSystem(InputMap map = InputMap::defaults()) : packMap_(map), map_(std::move(map)) {}
   int order() const override { return kOrder; }
   void beginFrame(World& w) override;
 
@@ -325,12 +365,30 @@ class ControlsSystem final : public System {
   void setGamepadAxis(std::string_view name, float value);
   // The gamepad was disconnected: its buttons let go and its axes return to 0.
   void clearGamepad();
+  // The backend reports a raw pad button press (its SDL name); read back as gamepadPress() in the next
+  // frame, for the rebind screen.
+  void noteGamepadPress(std::string_view padButton);
+  // The pad button pressed since the last frame ("" when none).
+  const std::string& gamepadPress() const { return gamepadPress_; }
+  const GamepadMap& gamepadMap() const { return padMap_; }
+  void setGamepadMap(GamepadMap m) { padMap_ = std::move(m); }
+
+  // The device used last: a key or a gamepad button or stick moved past half way, or a pointer
+  // pressed. Starts as Touch. Script-set values do not change it.
+  InputDevice lastDevice() const { return lastDevice_; }
+  // True in the frame the device changed.
+  bool deviceChanged() const { return deviceChanged_; }
   // (d) scripts
   void setButton(std::string_view name, bool down);
   void setAxis(std::string_view name, float value);
 
+  // The mapping in use: the pack's mapping with the player's bindings over it.
   const InputMap& inputMap() const { return map_; }
-  void setInputMap(InputMap m) { map_ = std::move(m); }
+  // The pack's mapping (keeps the player's bindings over it).
+  void setInputMap(InputMap m);
+  const InputMap& packMap() const { return packMap_; }
+  // The player's key bindings: each button or axis they name replaces the pack's.
+  void setPlayerKeys(InputMap keys);
 
   // Used by the on-screen controls while sampling.
   void feedButton(std::string_view name, bool held);
@@ -353,7 +411,14 @@ class ControlsSystem final : public System {
   ButtonState& buttonState(std::string_view name);
   AxisState& axisState(std::string_view name);
 
-  InputMap map_;
+  void merge();
+  void noteDevice(InputDevice d);
+
+  InputMap packMap_, playerKeys_, map_;
+  GamepadMap padMap_ = GamepadMap::defaults();
+  std::string gamepadPress_, gamepadPressQueued_;
+  InputDevice lastDevice_ = InputDevice::Touch;
+  bool deviceChanged_ = false, padMoved_ = false;
   std::map<std::string, ButtonState, std::less<>> buttons_;
   std::map<std::string, AxisState, std::less<>> axes_;
   std::map<std::string, Latched, std::less<>> gamepadButtons_, scriptButtons_;
@@ -369,6 +434,8 @@ struct Controls {
   static float getAxis(std::string_view name);
   static void setButton(std::string_view name, bool down);
   static void setAxis(std::string_view name, float value);
+  // The device used last (Touch without a ControlsSystem).
+  static InputDevice lastDevice();
   static ControlsSystem& system();
 };
 

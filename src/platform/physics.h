@@ -332,7 +332,7 @@ struct Physics {
   static bool getIgnoreCollision(const Collider& a, const Collider& b);
 
   // The debug view of colliders (white), triggers (green) and character capsules (blue): while on,
-  // their outlines go to the frame's DrawList (render.h) as lines. F3 switches it in the game.
+  // their outlines go to the frame's DrawList (render.h) as lines. Shift+F3 switches it in the game.
   static bool debugDraw();
   static void setDebugDraw(bool on);
   struct Segment {

@@ -108,9 +108,13 @@ struct Mesh {
   // without it) and missing normals are computed. glTF's right-handed axes (+Z front, +Y up, the
   // model's right at -X) are turned into the engine's (+X right) by mirroring X. Neighbouring parts
   // with the same material are merged. Throws std::runtime_error naming the file and what is wrong.
-  static std::shared_ptr<Mesh> loadGlb(const std::filesystem::path& file, std::string name = {});
-  // Builds a model from its assets.json entry {"file": "models/x.glb"}; throws DecodeError naming
-  // the file.
+  // With `node`, only the subtree of the first node of that name is read, in that node's own axes
+  // (its own placement left out): a wheel, a limb or a tool arm drawn by an object of its own that
+  // stands at the node's pivot.
+  static std::shared_ptr<Mesh> loadGlb(const std::filesystem::path& file, std::string name = {},
+                                       const std::string& node = {});
+  // Builds a model from its assets.json entry {"file": "models/x.glb"} or
+  // {"file": "models/x.glb", "node": "WheelFL"}; throws DecodeError naming the file.
   static std::shared_ptr<Mesh> fromJson(const std::string& name, const json& entry,
                                         const std::filesystem::path& packRoot);
 };

@@ -104,6 +104,9 @@ class CarController final : public Component {
   float steer() const { return steer_; }
   float brake() const { return brake_; }
   int wheelsOnGround() const;
+  // How hard the tyres slide, 0 (all gripping) to 1 (a wheel on the ground sliding freely): for
+  // tyre sounds and marks.
+  float skid() const;
 
   void fixedUpdate() override;
   void lateUpdate() override;

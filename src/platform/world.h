@@ -183,7 +183,8 @@ class World {
   FramePhase phase() const { return phase_; }
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
-  // Sends onApplicationPause/Focus/Quit to every active component.
+  // Sends onApplicationPause/Focus/Quit to every active component; a focus change also reaches the
+  // ad network service, for one that cannot watch the application by itself.
   void applicationPause(bool paused);
   void applicationFocus(bool focused);
   void applicationQuit();

@@ -1,5 +1,7 @@
 // The cross-promotion icon and banner: the cycles, the switch, the hide button, the placements.
 #include "ads_fixture.h"
+#include "game/ads/adPlacements.h"
+#include "game/core/gameController.h"
 #include "game/services/CrossPromoClientController.h"
 #include "platform/ui.h"
 
@@ -75,6 +77,46 @@ TEST_F(CrossPromo, PlacementForAScreenComesFromItsEntry) {
   EXPECT_EQ(r->sizeDelta, glm::vec2(150, 120));
   EXPECT_FALSE(world->findByPath("/Promo/Panel/Hide")->activeSelf());
   EXPECT_EQ(world->findByPath("/Promo/Panel")->transform().localScale().x, 1.0f);
+}
+
+// A scene's placements: the consent panel, the play-time loop until the level is over, and the
+// cross-promotion placed for the scene's screen, all taken back when the scene ends.
+TEST_F(CrossPromo, AScenesPlacementsRunWhileItRunsAndEndWithIt) {
+  loadPromo(true);
+  ft::GameObject& warning = world->createObject("Warning");
+  warning.setActive(false);
+  ft::GameObject& rectBanner = world->createObject("CrossPromoUI");
+  rectBanner.setActive(false);
+  manager().AdShowPanelWarning = &warning;
+  manager().CrossPromoUI = &rectBanner;
+  ft::GameObject& scene = world->createObject("Placements");
+  scene.setActive(false);
+  auto& placements = scene.addComponent<game::adPlacements>();
+  placements.screen = game::ScreeName::GamePlay;
+  placements.checkConsent = true;
+  placements.crossPromotion = true;
+  placements.playTimeMinutes = 1;
+  scene.setActive(true);
+  frames(1);
+  EXPECT_TRUE(world->findByPath("/Plugins/Consent")->activeSelf());  // never accepted
+  EXPECT_EQ(world->findByPath("/Promo/Panel")->getComponent<ft::RectTransform>()->sizeDelta, glm::vec2(150, 120));
+  EXPECT_TRUE(rectBanner.activeSelf());
+  frames(60 * 54);
+  EXPECT_FALSE(warning.activeSelf());
+  frames(60 * 2);
+  EXPECT_TRUE(warning.activeSelf());  // the last five seconds of the minute count down
+  frames(60 * 5);
+  EXPECT_FALSE(warning.activeSelf());
+
+  game::gameController::GamePlayOver = true;  // the level ends: no countdown over its result
+  frames(60 * 65);
+  EXPECT_FALSE(warning.activeSelf());
+  game::gameController::GamePlayOver = false;
+
+  scene.setActive(false);
+  EXPECT_EQ(world->findByPath("/Promo/Panel")->transform().localScale().x, 0.0f);
+  EXPECT_EQ(world->findByPath("/Promo/Banner")->transform().localScale().x, 0.0f);
+  EXPECT_FALSE(rectBanner.activeSelf());
 }
 
 }  // namespace

@@ -207,6 +207,10 @@ TEST(Animator, BadControllersAreRefusedWhenTheSceneLoads) {
       {R"({"layers": [{"defaultState": "z", "states": [{"name": "a"}]}]})", "unknown state 'z'"},
       {R"({"layers": [{"states": [{"name": "a", "length": 0}]}]})", "length must be above 0"},
       {R"({"layers": []})", "at least one layer"},
+      {R"({"layers": [{"states": [{"name": "a", "pose": [{"position": [0, 1, 0]}]}]}]})",
+       "layers[0].states[0].pose[0]: a pose needs a target"},
+      {R"({"layers": [{"states": [{"name": "a", "pose": [{"target": "Arm"}, {"target": "Arm"}]}]}]})",
+       "state 'a' poses 'Arm' twice"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
@@ -295,6 +299,89 @@ TEST(Animator, LimbTargetsAreDeliveredInThePassAndApplied) {
   r.anim->ikPass = false;
   r.frames(2);
   EXPECT_EQ(h.passes, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// A tool on its mount: "down" lowers the frame and tips the tines; the change takes the transition's
+// half second each way.
+constexpr const char* kTool = R"({"objects": [{"name": "Mount", "components": [{"type": "Animator",
+  "controller": {
+    "parameters": [{"name": "down", "type": "Bool"}],
+    "layers": [{"name": "Base", "defaultState": "up",
+      "states": [{"name": "up"},
+                 {"name": "lowered", "pose": [{"target": "Frame", "position": [0, -0.4, 0]},
+                                              {"target": "Frame/Tines", "rotation": [30, 0, 0]}]}],
+      "transitions": [
+        {"from": "up", "to": "lowered", "duration": 0.5, "conditions": [{"parameter": "down", "mode": "If"}]},
+        {"from": "lowered", "to": "up", "duration": 0.5, "conditions": [{"parameter": "down", "mode": "IfNot"}]}]}]}}],
+  "children": [{"name": "Frame", "position": [0, 0.6, -2], "children": [{"name": "Tines", "position": [0, -0.2, 0]}]},
+               {"name": "Hitch", "position": [0, 0.6, 1]}]}]})";
+
+TEST(Animator, StatePosesMoveNamedPartsAndBlendOverTheTransition) {
+  World w;
+  w.loadSceneFromText(kTool);
+  Animator& a = *w.findByPath("/Mount")->getComponent<Animator>();
+  Transform& frame = w.findByPath("/Mount/Frame")->transform();
+  Transform& tines = w.findByPath("/Mount/Frame/Tines")->transform();
+  auto step = [&](int n) {
+    for (int i = 0; i < n; ++i) w.frame(kFrame);
+  };
+  step(2);
+  EXPECT_NEAR(frame.localPosition().y, 0.6f, 1e-5f);
+  a.setBool("down", true);
+  step(16);  // about half way through the blend
+  EXPECT_EQ(a.currentStateName(0), "lowered");
+  EXPECT_GT(frame.localPosition().y, 0.25f);
+  EXPECT_LT(frame.localPosition().y, 0.55f);
+  step(30);
+  EXPECT_NEAR(frame.localPosition().y, 0.2f, 1e-4f);
+  EXPECT_NEAR(frame.localPosition().z, -2.0f, 1e-5f) << "only the listed offset applies";
+  EXPECT_NEAR(tines.localEulerAngles().x, 30.0f, 0.1f);
+  EXPECT_NEAR(w.findByPath("/Mount/Hitch")->transform().localPosition().y, 0.6f, 1e-6f)
+      << "unlisted parts stay";
+  // Raised again: back to the rest pose, not past it.
+  a.setBool("down", false);
+  step(45);
+  EXPECT_NEAR(frame.localPosition().y, 0.6f, 1e-4f);
+  EXPECT_NEAR(std::abs(glm::dot(tines.localRotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-5f);
+}
+
+TEST(Animator, AMissingPoseTargetIsReportedOnce) {
+  World w;
+  log::clearCapture();
+  w.loadSceneFromText(R"({"objects": [{"name": "Mount", "components": [{"type": "Animator", "controller":
+    {"layers": [{"states": [{"name": "a", "pose": [{"target": "Nothing", "position": [0, 1, 0]}]}]}]}}]}]})");
+  for (int i = 0; i < 5; ++i) w.frame(kFrame);
+  int lines = 0;
+  for (auto& l : log::captured())
+    if (l.text.find("no part 'Nothing'") != std::string::npos) ++lines;
+  EXPECT_EQ(lines, 1);
+}
+
+TEST(Animator, WalkIsACalmerStrideThanRun) {
+  // The same walker, walking and then running at the same point of the cycle.
+  auto swingAt = [](const char* state) {
+    World w;
+    w.loadSceneFromText(R"({"objects": [{"name": "W", "components": [{"type": "Animator", "controller":
+      {"layers": [{"states": [{"name": "walk"}, {"name": "run"}]}]}}],
+      "children": [{"name": "LeftLeg"}, {"name": "Body"}]}]})");
+    Animator& a = *w.findByPath("/W")->getComponent<Animator>();
+    a.play(state);
+    for (int i = 0; i < 15; ++i) w.frame(kFrame);  // a quarter pass: full swing
+    glm::vec3 e = w.findByPath("/W/LeftLeg")->transform().localEulerAngles();
+    float body = glm::degrees(
+        2 * std::acos(std::min(1.0f, std::abs(w.findByPath("/W/Body")->transform().localRotation().w))));
+    return std::pair{e.x > 180 ? e.x - 360 : e.x, body};
+  };
+  auto [walk, walkLean] = swingAt("walk");
+  auto [run, runLean] = swingAt("run");
+  EXPECT_GT(std::abs(walk), 15.0f);
+  EXPECT_GT(std::abs(run), std::abs(walk) + 10.0f);
+  EXPECT_LT(walkLean, 1.0f) << "walking upright";
+  EXPECT_GT(runLean, 5.0f) << "running leans forward";
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ std::string script(const std::string& name) {
 TEST(Cli, HelpAndVersion) {
   ProgramRun help = runFieldtown("--help");
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.output.find("--headless"), std::string::npos) << help.output;
+  for (const char* flag : {"--headless", "--pack", "--level", "--windowed", "--fullscreen"})
+    EXPECT_NE(help.output.find(flag), std::string::npos) << flag << "\n" << help.output;
   ProgramRun version = runFieldtown("--version");
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.output, std::string("fieldtown ") + FT_VERSION + "\n");
@@ -34,7 +35,8 @@ TEST(Cli, BadCommandLinesAreRefused) {
   for (const char* args :
        {"--frames -3", "--headless --windowed", "--pack ../ok --headless --frames 1",
         "--pack nowhere --headless --frames 1", "--headless --script /no/such/file.ft",
-        "--pack ok --headless --frames 1 --scene 2", "--pack ok --headless --frames 1 --scene third"}) {
+        "--pack ok --headless --frames 1 --scene 2", "--pack ok --headless --frames 1 --scene third",
+        "--headless --frames 1 --level 0", "--headless --frames 1 --level 2 --scene 1"}) {
     ProgramRun r = runFieldtown(args);
     EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
   }
@@ -93,6 +95,18 @@ TEST(Cli, StartsInTheSceneAskedForByIndexOrName) {
                                 script("second_scene.ft") + "'");
     EXPECT_EQ(r.exitCode, 0) << scene << "\n" << r.output;
   }
+}
+
+TEST(Cli, StartsALevelDirectlyAndRefusesOneThePackLacks) {
+  ProgramRun r = fttest::runFieldtown(
+      "--pack farm --headless --level 4 --script '" + script("farm_level_start.ft") + "'",
+      FT_SOURCE_CONTENT_DIR);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  ProgramRun beyond =
+      fttest::runFieldtown("--pack farm --headless --frames 1 --level 99", FT_SOURCE_CONTENT_DIR);
+  EXPECT_EQ(beyond.exitCode, 2) << beyond.output;
+  EXPECT_NE(beyond.output.find("--level 99: the pack's gameplay scene has 25 levels"), std::string::npos)
+      << beyond.output;
 }
 
 TEST(Cli, ScriptsPassWithZeroAndFailNamingTheirLine) {

@@ -1,5 +1,5 @@
 // Stand-ins for the partners the vehicle's contact dispatcher reaches by name and that are not
-// in the game: the tank mission and its traffic, and a pedestrian's hit handling. Each answers
+// in the game: the tank mission and its traffic. Each answers
 // only while the game has no component of that name.
 #pragma once
 
@@ -28,11 +28,6 @@ class TankTrafficStandIn : public PartnerStandIn {
     objects.push_back(o);
   }
 };
-// A pedestrian's hit handling.
-class CitizenStandIn : public PartnerStandIn {
- public:
-  void takar() { calls.push_back("takar"); }
-};
 
 inline void registerContactStandIns() {
   static const bool done = [] {
@@ -47,9 +42,6 @@ inline void registerContactStandIns() {
           "tankt_traffic", [](ft::ComponentTypeBuilder<TankTrafficStandIn>& t) {
             t.method("re_use_vehicleB", &TankTrafficStandIn::re_use_vehicleB);
           });
-    ft::registerComponent<CitizenStandIn>("CitizenStandIn", [](ft::ComponentTypeBuilder<CitizenStandIn>& t) {
-      t.method("takar", &CitizenStandIn::takar);
-    });
     return true;
   }();
   (void)done;

@@ -6,6 +6,7 @@
 
 #include "contact_standins.h"
 #include "engine/device/RecordingDevice.h"
+#include "game/city/citizenWanders.h"
 #include "game/missions/FarmingGameController.h"
 #include "game/missions/TransportLevel.h"
 #include "game/player/bridgeUtils.h"
@@ -55,11 +56,11 @@ class VehicleContacts : private ContactStandInsFirst, public RosterWorld {
     ASSERT_FALSE(dispatcher->disabled);
   }
   // A pedestrian whose collider sits on a child of its body.
-  CitizenStandIn& citizen(glm::vec3 p, bool trigger) {
+  citizenWanders& citizen(glm::vec3 p, bool trigger) {
     ft::GameObject& who = object("Citizen", p);
     who.setTag("citizen");
     who.addComponent<ft::Rigidbody>().isKinematic = true;
-    auto& hit = *dynamic_cast<CitizenStandIn*>(&who.addComponent(*ft::findComponentType("CitizenStandIn")));
+    auto& hit = who.addComponent<citizenWanders>();
     ft::GameObject& shape = object("Shape", p + glm::vec3(0, 1, 0), &who.transform());
     auto& b = shape.addComponent<ft::BoxCollider>();
     b.size = {1, 2, 1};
@@ -140,13 +141,14 @@ TEST_F(VehicleContacts, ATrapWrecksTheVehicleAndFailsTheLevelLater) {
 }
 
 TEST_F(VehicleContacts, APedestrianIsToldWhetherTouchedOrHit) {
-  CitizenStandIn& walker = citizen({10, 0, 0}, true);
-  CitizenStandIn& struck = citizen({30, 0, 0}, false);
+  citizenWanders& walker = citizen({10, 0, 0}, true);
+  citizenWanders& struck = citizen({30, 0, 0}, false);
   live();
   visit({10, 0, 0});
-  EXPECT_EQ(walker.calls, std::vector<std::string>{"takar"});
+  EXPECT_TRUE(walker.once);
+  EXPECT_FALSE(struck.once);
   visit({30, 0.1f, 0});
-  EXPECT_EQ(struck.calls, std::vector<std::string>{"takar"});
+  EXPECT_TRUE(struck.once);
   EXPECT_TRUE(tankCalls().empty());
 }
 
@@ -182,13 +184,13 @@ TEST_F(VehicleContacts, CollisionsWithTrafficAndPickUpCarriers) {
 TEST_F(VehicleContacts, DeafUntilThreeSecondsAfterItsStart) {
   ft::GameObject& can = trigger("FuelCan", {10, 1, 0}, {3, 2, 3}, "fuel").gameObject();
   trigger("Spikes", {20, 1, 0}, {3, 2, 3}, "trap");
-  CitizenStandIn& walker = citizen({30, 0, 0}, true);
+  citizenWanders& walker = citizen({30, 0, 0}, true);
   trigger("Checkpoint", {40, 1, 0}, {3, 2, 3}, "trigger2");
   seconds(2.5);
   ASSERT_TRUE(dispatcher->disabled);
   for (float x : {10.f, 20.f, 30.f, 40.f}) visit({x, 0, 0});
   EXPECT_TRUE(can.activeSelf());
-  EXPECT_TRUE(walker.calls.empty());
+  EXPECT_FALSE(walker.once);
   EXPECT_EQ(tl->index, 0);
   seconds(1);
   EXPECT_FALSE(gameController::GamePlayOver);

@@ -86,8 +86,11 @@ TEST(FarmSounds, EveryClipNamesAFileThatIsThereAndAudible) {
     for (int16_t s : wav.samples) peak = std::max(peak, std::abs(int(s)));
     EXPECT_GT(peak, 8000) << "not silent";
   }
-  // The music loops in whole bars: 8 bars of 4 beats at 120 a minute.
-  EXPECT_NEAR(ft::render::readWav(pack->asset<ft::AudioClip>("menuMusic")->path).seconds(), 16.0, 1e-3);
+  // Each scene's music loops in whole bars: the fields' 8 bars of 4 beats at 120 a minute, the
+  // menus' own tune 8 bars of 4 beats at 90.
+  EXPECT_NEAR(ft::render::readWav(pack->asset<ft::AudioClip>("gameplayMusic")->path).seconds(), 16.0, 1e-3);
+  EXPECT_NEAR(ft::render::readWav(pack->asset<ft::AudioClip>("menuMusic")->path).seconds(), 32 * 60.0 / 90.0, 1e-3);
+  EXPECT_NE(pack->asset<ft::AudioClip>("menuMusic")->path, pack->asset<ft::AudioClip>("gameplayMusic")->path);
 }
 
 // A clip without a length takes it (and its format) from its file's header; a file that cannot

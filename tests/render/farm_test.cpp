@@ -47,8 +47,14 @@ TEST_F(FarmScenes, MainMenuPlayButtonIsDrawnInItsRect) {
   save(px, "ft_render_farm_menu.png");
   ft::Rect play = rectOf("/Canvas/Play");
   ASSERT_GT(play.width, 0);
-  EXPECT_TRUE(near(pixel(px, {play.x + play.width * 0.08f, play.y + play.height * 0.5f}),
-                   expectedColour("/Canvas/Play")));
+  // The button's skin is a light grey face that the image's colour tints: the pixel is that colour,
+  // a little darkened by the face's shading, whatever the backdrop behind the menu shows.
+  glm::vec4 c = world->findByPath("/Canvas/Play")->getComponent<ft::Image>()->finalColor();
+  glm::ivec4 p = pixel(px, {play.x + play.width * 0.08f, play.y + play.height * 0.5f});
+  float shade = float(p.x) / (c.x * 255.0f);
+  EXPECT_GT(shade, 0.8f);
+  EXPECT_LT(shade, 1.02f);
+  EXPECT_TRUE(near(p, glm::ivec3(glm::vec3(c) * 255.0f * shade + 0.5f), 6));
 }
 
 TEST_F(FarmScenes, LevelGridShowsLocksOnLockedLevels) {

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <functional>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "engine/render_model/display_settings.h"
@@ -72,7 +74,16 @@ TEST(ModelAsset, TheFarmsModelsLoadWithTheirColouredParts) {
   auto pack = ft::Pack::load(ft::contentRoot() / "farm");
   auto models = pack->assets.find("model");
   ASSERT_NE(models, pack->assets.end());
-  EXPECT_EQ(models->second.size(), 13u);
+  // Entries that draw one part of a model (a wheel, a limb) stand at the part's pivot instead.
+  std::set<std::string> parts;
+  for (const char* p : {"common", "farm"}) {
+    std::ifstream in(ft::contentRoot() / p / "assets.json");
+    const ft::json assets = ft::json::parse(in);
+    for (auto& [name, entry] : assets["model"].items())
+      if (entry.contains("node")) parts.insert(name);
+  }
+  EXPECT_EQ(models->second.size(), 47u);
+  EXPECT_EQ(parts.size(), 16u) << "three tractors' bodies and wheels, the trailer's wheel, the farmer's six parts";
   for (auto& [name, asset] : models->second) {
     SCOPED_TRACE(name);
     const auto* m = pack->asset<ft::Mesh>(name);
@@ -81,8 +92,29 @@ TEST(ModelAsset, TheFarmsModelsLoadWithTheirColouredParts) {
     expectWellFormed(*m);
     expectPartsCoverTheMesh(*m);
     auto [lo, hi] = m->bounds();
-    EXPECT_GE(lo.y, -0.6f) << "models stand on the ground";
+    if (!parts.count(name)) {
+      EXPECT_GE(lo.y, -0.6f) << "models stand on the ground";
+    }
   }
+  // A part is the node's own mesh around its pivot: the wheel centred on its axle, which the whole
+  // model places at the wheel's position; the body leaves the wheels out.
+  for (const char* tractor : {"tractor", "heavyTractor", "vintageTractor"}) {
+    SCOPED_TRACE(tractor);
+    const ft::Mesh& whole = *pack->asset<ft::Mesh>(tractor);
+    const ft::Mesh& wheel = *pack->asset<ft::Mesh>(std::string(tractor) + "WheelFront");
+    const ft::Mesh& body = *pack->asset<ft::Mesh>(std::string(tractor) + "Body");
+    auto [wlo, whi] = wheel.bounds();
+    EXPECT_LT(glm::length((wlo + whi) * 0.5f), 1e-3f) << "centred on its axle";
+    EXPECT_LT(whi.x - wlo.x, whi.y - wlo.y) << "the axle runs along X";
+    EXPECT_EQ(whole.triangleCount(),
+              body.triangleCount() + 2 * wheel.triangleCount() +
+                  2 * pack->asset<ft::Mesh>(std::string(tractor) + "WheelRear")->triangleCount());
+    EXPECT_LT(body.bounds().first.y, 1.0f);
+  }
+  // The farmer's left leg hangs from the hip, on the left (-X) side of the whole figure.
+  const ft::Mesh& leg = *pack->asset<ft::Mesh>("farmerLeftLeg");
+  EXPECT_NEAR(leg.bounds().first.y, -0.95f, 1e-4f);
+  EXPECT_GT(leg.bounds().second.y, -0.01f);
   // A car's body is red and its wheels dark; its lamps sit at the front (+Z), its left wheels at -X
   // (glTF's mirrored X axis is turned back), and the parts of one colour are drawn together.
   const ft::Mesh& car = *pack->asset<ft::Mesh>("car");
@@ -144,6 +176,10 @@ TEST(ModelAsset, BadFilesAreRefusedNamingTheFile) {
       {R"({"file": "../coin.glb"})", "leaves the pack folder"},
       {R"({"file": "models/good.gltf"})", "not a glTF binary (.glb)"},
       {R"({"file": "models/good.glb", "scale": 2})", "unknown key 'scale'"},
+      {R"({"file": "models/good.glb", "node": "coin"})", ""},
+      {R"({"file": "models/good.glb", "node": "Rim"})", "no node named 'Rim' (the nodes are: coin)"},
+      {R"({"file": "models/good.glb", "node": 3})", "node: expected the name of a node"},
+      {R"({"file": "models/good.glb", "node": ""})", "node: expected the name of a node"},
       {R"({})", "file: expected"},
   };
   for (auto& c : cases) {

@@ -44,6 +44,13 @@ TEST(Program, ScreenshotOfTheLastFrameWithoutADisplay) {
   EXPECT_GT(picture->pixels[i + 2], picture->pixels[i]) << "blue sky";
 }
 
+TEST(Program, AFramesRunShowsEveryFrameItDraws) {
+  FT_REQUIRE_GL();
+  Outcome o = runProgram("--pack render --windowed --frames 3");
+  ASSERT_EQ(o.code, 0) << o.output;
+  EXPECT_NE(o.output.find("3 frames drawn, 3 shown"), std::string::npos) << o.output;
+}
+
 TEST(Program, RefusesScreenshotsItCannotTake) {
   struct Case {
     const char* args;

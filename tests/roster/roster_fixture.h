@@ -43,25 +43,6 @@ class PartnerStandIn : public ft::Component {
   }
 };
 
-// Partners of the roster that later work brings: registered under their names only while the
-// game has no components of those names (the dialogue bar of the cutscenes).
-class DialogueStandIn : public PartnerStandIn {
- public:
-  void showDial(int n) { calls.push_back("showDial" + std::to_string(n)); }
-};
-
-inline void registerRosterStandIns() {
-  static const bool done = [] {
-    if (!ft::findComponentType("moduleAfterEffects"))
-      ft::registerComponent<DialogueStandIn>("moduleAfterEffects",
-                                             [](ft::ComponentTypeBuilder<DialogueStandIn>& t) {
-                                               t.method("showDial", &DialogueStandIn::showDial);
-                                             });
-    return true;
-  }();
-  (void)done;
-}
-
 inline std::shared_ptr<ft::Pack> rosterPack() {
   auto pack = ft::Pack::empty("farm");
   for (const char* tag : {"trigger", "water", "assignC", "MainCamera"}) pack->settings.tags.push_back(tag);
@@ -84,7 +65,6 @@ class RosterWorld : public ::testing::Test {
     ft::installAudio(world, std::make_shared<ft::RecordingAudioBackend>());
     store->setInt("OPENLEVELS", 1);
     store->setInt("CURRENTLEVEL1", level);
-    registerRosterStandIns();
     wall("Ground", {0, -0.5f, 0}, {400, 1, 400});
   }
   ~RosterWorld() override { gameController::GamePlayOver = false; }

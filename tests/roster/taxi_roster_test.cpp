@@ -1,6 +1,6 @@
 // The taxi levels' roster: control handed to one walker or one vehicle, the others stopped or
 // parked, the control sets and camera rigs switched, and walkers and vehicles placed.
-#include "game/missions/taxi_game_flow.h"
+#include "game/city/taxi_game_flow.h"
 #include "game/player/controller_kit_qdk.h"
 #include "game/utils/smoothFollowPosition.h"
 #include "roster_fixture.h"

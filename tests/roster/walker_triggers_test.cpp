@@ -4,6 +4,7 @@
 #include "game/player/HumanoidPlayerController.h"
 #include "game/player/playerTriggers.h"
 #include "game/player/thisGameVehicleLock.h"
+#include "game/presentation/moduleAfterEffects.h"
 #include "roster_fixture.h"
 
 namespace game::test {
@@ -16,7 +17,8 @@ class WalkerTriggers : public RosterWorld {
     world.dontDestroyOnLoad(l);
     lock = &l.addComponent<thisGameVehicleLock>();
     lock->rideButton = &object("Ride");
-    dialogue = &standIn<DialogueStandIn>("moduleAfterEffects");
+    dialogue = &object("DialogueBar").addComponent<moduleAfterEffects>();
+    dialogue->bar = &dormant("Bar");
     object("NewTown").addComponent<NewlevelsLogic>();
     ft::GameObject& w = walker("Farmer", {0, 0, -20});
     dispatcher = &w.addComponent<playerTriggers>();
@@ -32,7 +34,7 @@ class WalkerTriggers : public RosterWorld {
     frames(2);
   }
   thisGameVehicleLock* lock;
-  DialogueStandIn* dialogue;
+  moduleAfterEffects* dialogue;
   static int newTownStarts() { return logCount("New Level Script Started"); }
   playerTriggers* dispatcher;
   ft::Transform* farmer;
@@ -70,7 +72,14 @@ TEST_F(WalkerTriggers, EachTriggerGoesToItsRuleAndEveryExitToTheBikeLock) {
     EXPECT_EQ(lock->tempT.get(), nullptr);
     EXPECT_EQ(lock->indexFound, -1);
   }
-  EXPECT_EQ(dialogue->calls, std::vector<std::string>{"showDial3"});
+  // The dialogue point shows the bar once play has started, for 3 seconds.
+  EXPECT_TRUE(dialogue->xOnce);
+  EXPECT_FALSE(dialogue->bar->activeSelf());
+  statics_::GAMEPLAY_STARTED = true;
+  frames(2);
+  EXPECT_TRUE(dialogue->bar->activeSelf());
+  seconds(3.1);
+  EXPECT_EQ(dialogue->dIndex, 1);
   EXPECT_EQ(newTownStarts(), 0);
 }
 

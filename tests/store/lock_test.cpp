@@ -2,7 +2,9 @@
 // see them at once, and they reach the file, in order, when the lock goes.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,94 @@ TEST(StoreLock, WritesStillLockedOutAtTheEndAreReportedLost) {
   store.reset();
   ASSERT_EQ(errorLines().size(), 1u);
   EXPECT_NE(errorLines()[0].find("1 writes of this run are lost"), std::string::npos) << errorLines()[0];
+}
+
+// "Another program" holding the file with an exclusive lock, which keeps out readers too.
+class ExclusiveHolder {
+ public:
+  explicit ExclusiveHolder(const std::filesystem::path& file) {
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+  }
+  ~ExclusiveHolder() { release(); }
+  void release() {
+    if (!db_) return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// Polls until the store's opener thread has taken the file; false after a few seconds.
+bool waitOpened(SqliteStore& store) {
+  for (int i = 0; i < 500 && store.opening(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return !store.opening();
+}
+
+TEST(StoreLock, AFileLockedAtStartUpIsOpenedWhenTheLockGoesAndKeepsBothSides) {
+  test::TempDir dir;
+  const auto file = dir / "store.sqlite";
+  {
+    auto first = SqliteStore::open(file);
+    first->setInt("cash", 10);
+    first->setInt("level", 3);
+    first->setString("old", "x");
+  }
+  ExclusiveHolder other(file);
+  log::clearCapture();
+  auto store = SqliteStore::open(file);
+  ASSERT_TRUE(store->opening()) << "the store starts at once instead of waiting for the lock";
+  ASSERT_EQ(errorLines().size(), 1u);
+  EXPECT_NE(errorLines()[0].find("locked by another program"), std::string::npos) << errorLines()[0];
+  EXPECT_TRUE(store->persistent());
+  EXPECT_FALSE(store->hasKey("cash")) << "nothing is read from a file that cannot be read yet";
+  store->setInt("level", 4);
+  store->setString("name", "Bo");
+  store->deleteKey("old");
+  EXPECT_EQ(store->getInt("level"), 4);
+  EXPECT_EQ(store->getString("name"), "Bo");
+  const StoreWrite purchase[] = {{"cash", int32_t{1}}};
+  EXPECT_FALSE(store->setAll(purchase)) << "a transaction cannot be made durable yet, so it is refused";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(store->opening()) << "still locked after several tries";
+
+  other.release();
+  ASSERT_TRUE(waitOpened(*store));
+  EXPECT_EQ(store->waitingWrites(), 0u);
+  EXPECT_EQ(store->getInt("cash"), 10) << "the saved progress is read once the lock goes";
+  EXPECT_EQ(store->getInt("level"), 4) << "a write made meanwhile is saved over the old value";
+  EXPECT_EQ(store->getString("name"), "Bo");
+  EXPECT_FALSE(store->hasKey("old"));
+  EXPECT_TRUE(store->setAll(purchase));
+  store.reset();
+  auto again = SqliteStore::open(file);
+  EXPECT_FALSE(again->opening());
+  EXPECT_EQ(again->getInt("cash"), 1);
+  EXPECT_EQ(again->getInt("level"), 4);
+  EXPECT_EQ(again->getString("name"), "Bo");
+  EXPECT_FALSE(again->hasKey("old"));
+}
+
+TEST(StoreLock, AFileLockedFromStartToEndIsLeftWholeAndTheLostWritesReported) {
+  test::TempDir dir;
+  const auto file = dir / "store.sqlite";
+  SqliteStore::open(file)->setInt("cash", 10);
+  {
+    ExclusiveHolder other(file);
+    auto store = SqliteStore::open(file);
+    ASSERT_TRUE(store->opening());
+    store->setInt("cash", 2);
+    log::clearCapture();
+    store.reset();
+    ASSERT_EQ(errorLines().size(), 1u);
+    EXPECT_NE(errorLines()[0].find("1 writes of this run are lost"), std::string::npos) << errorLines()[0];
+  }
+  auto again = SqliteStore::open(file);
+  EXPECT_EQ(again->getInt("cash"), 10) << "the file is neither moved aside nor emptied";
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "game/utils/blinkEffect.h"
 #include "game/utils/effects_cont.h"
 #include "game/utils/paintChange.h"
+#include "game/utils/particlesController.h"
+#include "game/utils/randomColorsAndAssign.h"
 #include "game/utils/particlesCollision.h"
 #include "game/utils/rotate_script.h"
 #include "game/utils/scrollsMoveCont.h"
@@ -21,6 +23,7 @@
 #include "platform/log.h"
 #include "platform/pack.h"
 #include "platform/particles.h"
+#include "platform/paths.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
 #include "platform/render.h"
@@ -137,6 +140,93 @@ TEST_F(Effects, AControlsPressesAlternateBetweenStoppingAndResumingItsPulse) {
   EXPECT_GT(o.transform().localScale().x, pulse.OrigVec.x);
   press();
   EXPECT_FALSE(pulse.running);
+}
+
+TEST_F(Effects, TheCoinBurstSitsBehindItsInterfaceElementAtItsOwnDepth) {
+  ft::GameObject& camObject = world->createObject("Camera");
+  auto& cam = camObject.addComponent<ft::Camera>();  // at the origin, looking along +z
+  ft::GameObject& canvas = world->createObject("Canvas");
+  canvas.addComponent<ft::RectTransform>();
+  canvas.addComponent<ft::Canvas>();
+  ft::GameObject& counter = world->createObject("Counter", &canvas.transform());
+  auto& rt = counter.addComponent<ft::RectTransform>();
+  rt.anchorMin = rt.anchorMax = {0.5f, 0.5f};  // the middle of the screen
+  ft::GameObject& coins = object("Coins");
+  auto& burst = coins.addComponent<ft::ParticleSystem>();
+  burst.playOnAwake = false;
+  coins.setActive(true);
+  burst.transform().setPosition({3, 2, 10});
+  ft::GameObject& o = object("Particles");
+  auto& controller = o.addComponent<particlesController>();
+  controller.coins = &burst;
+  controller.rt = &rt;
+  controller.cam = &cam;
+  o.setActive(true);
+  frames(1);
+  EXPECT_NEAR(controller.wPos.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(controller.wPos.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(controller.wPos.z, 10.0f, 1e-3f);
+  EXPECT_FALSE(burst.isPlaying());
+  // Moved to the top-right corner and played: still 10 in front, now up and to one side.
+  rt.anchorMin = rt.anchorMax = {1.0f, 1.0f};
+  burst.transform().setPosition({0, 0, -4});  // behind the camera: the default depth is taken
+  controller.coinsPlay();
+  EXPECT_TRUE(burst.isPlaying());
+  EXPECT_NEAR(glm::dot(controller.wPos, glm::vec3(0, 0, 1)), particlesController::kDefaultDepth, 1e-3f);
+  EXPECT_GT(controller.wPos.y, 0.5f);
+  EXPECT_GT(std::abs(controller.wPos.x), 0.5f);
+  EXPECT_EQ(burst.transform().position(), controller.wPos);
+}
+
+// Two paths of twelve waypoints and a group of four cars, each with its body's "Paint" renderer.
+std::string trafficScene(int slot) {
+  std::string paths;
+  for (int p = 0; p < 2; ++p) {
+    std::string points;
+    for (int w = 0; w < 12; ++w)
+      points += std::string(w ? "," : "") + R"({"name": "W)" + std::to_string(w) + R"(", "position": [)" +
+                std::to_string(w * 10) + ", 0, " + std::to_string(p * 50) + "]}";
+    paths += std::string(p ? "," : "") + R"({"name": "Path)" + std::to_string(p) + R"(", "children": [)" +
+             points + "]}";
+  }
+  std::string cars;
+  for (int c = 0; c < 4; ++c)
+    cars += std::string(c ? "," : "") + R"({"name": "Car)" + std::to_string(c) +
+            R"(", "components": [{"type": "PathMover", "speed": 0}], "children": [{"name": "Body",
+              "children": [{"name": "Paint", "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"}]}]}]})";
+  return R"({"objects": [{"name": "Paths", "children": [)" + paths + R"(]},
+    {"name": "Traffic", "components": [{"type": "randomColorsAndAssign", "arraySize": 2,
+      "arrayColors": [[1, 0, 0, 1], [0, 0, 1, 1]], "matToSearch": {"color": [1, 1, 1, 1], "unlit": true},
+      "rNames": ["Paint"], "rMatIndex": [)" + std::to_string(slot) + R"(], "waypointsParent": "/Paths@Transform",
+      "startingPointAsd": 0, "startingPointAsd2": 6, "threshHH": 2}],
+     "children": [)" + cars + "]}]}";
+}
+
+TEST_F(Effects, AGroupGetsTwoMoversPerPathAndRandomColours) {
+  world->loadSceneFromText(trafficScene(0), "traffic.json", 0);
+  frames(1);
+  const auto mover = [&](int car) {
+    return world->findByPath("/Traffic/Car" + std::to_string(car))->getComponent<ft::PathMover>();
+  };
+  // Car i and car i + 2 share path i, the second further along.
+  for (int car = 0; car < 4; ++car) {
+    SCOPED_TRACE(car);
+    EXPECT_EQ(mover(car)->path.get(), world->findByPath("/Paths/Path" + std::to_string(car % 2)));
+    EXPECT_TRUE(mover(car)->isMoving());
+    EXPECT_EQ(mover(car)->targetPoint(), car < 2 ? 1 : 7);
+    const auto& m = world->findByPath("/Traffic/Car" + std::to_string(car) + "/Body/Paint")
+                        ->getComponent<ft::MeshRenderer>()
+                        ->material;
+    EXPECT_TRUE(m.color == glm::vec4(1, 0, 0, 1) || m.color == glm::vec4(0, 0, 1, 1));
+    EXPECT_TRUE(m.unlit);  // a copy of the template, coloured
+  }
+  // A slot the renderer does not have is reported, and the paint stays.
+  ft::log::clearCapture();
+  world->loadSceneFromText(trafficScene(2), "traffic.json", 0);
+  frames(1);
+  EXPECT_EQ(world->findByPath("/Traffic/Car0/Body/Paint")->getComponent<ft::MeshRenderer>()->material.color,
+            glm::vec4(1));
+  EXPECT_TRUE(ft::log::capturedContains("slot 2 is left alone"));
 }
 
 TEST_F(Effects, ATurningPropReversesEveryPeriodAtAFixedAnglePerFrame) {

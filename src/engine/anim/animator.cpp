@@ -47,7 +47,8 @@ GrayboxMotion motionOf(const AnimatorState& s) {
   std::string n = s.name;
   std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   auto starts = [&](std::string_view p) { return n.rfind(p, 0) == 0; };
-  if (starts("run") || starts("walk") || starts("move")) return GrayboxMotion::Run;
+  if (starts("walk")) return GrayboxMotion::Walk;
+  if (starts("run") || starts("move")) return GrayboxMotion::Run;
   if (starts("attack")) return GrayboxMotion::Attack;
   if (starts("hit")) return GrayboxMotion::Hit;
   if (starts("fall")) return GrayboxMotion::Fall;
@@ -103,6 +104,17 @@ Pose motionPose(GrayboxMotion m, float f) {
       q.rot(RightLeg, -40 * s);
       q.rot(LeftArm, -35 * s);
       q.rot(RightArm, 35 * s);
+      break;
+    }
+    case GrayboxMotion::Walk: {
+      // A calmer stride than the run: no lean, a small bob at each step.
+      float s = std::sin(tau * f);
+      q.move(Body, {0, 0.025f * std::abs(std::cos(tau * f)), 0});
+      q.rot(LeftLeg, 25 * s);
+      q.rot(RightLeg, -25 * s);
+      q.rot(LeftArm, -20 * s);
+      q.rot(RightArm, 20 * s);
+      q.rot(Head, 0, 3 * s);
       break;
     }
     case GrayboxMotion::Attack: {
@@ -199,6 +211,13 @@ void AnimatorController::validate() const {
       if (S.name.empty() || S.name == "*") fail(sw, "a state needs a name (not '*')");
       if (stateIndex(S.name) != int(s)) fail(sw, "state '" + S.name + "' is listed twice");
       if (!(S.length > 0) || !std::isfinite(S.length)) fail(sw, "length must be above 0");
+      for (std::size_t k = 0; k < S.pose.size(); ++k) {
+        std::string pw = sw + ".pose[" + std::to_string(k) + "]";
+        if (S.pose[k].target.empty()) fail(pw, "a pose needs a target (a path below the object)");
+        for (std::size_t j = 0; j < k; ++j)
+          if (S.pose[j].target == S.pose[k].target)
+            fail(pw, "state '" + S.name + "' poses '" + S.pose[k].target + "' twice");
+      }
       if (!S.speedParameter.empty()) {
         int p = paramIndex(S.speedParameter);
         if (p < 0) fail(sw, "unknown parameter '" + S.speedParameter + "'");
@@ -249,6 +268,14 @@ void AnimatorController::validate() const {
 void Animator::setController(AnimatorController c) {
   c.validate();
   controller_ = std::move(c);
+  partNames_.clear();
+  for (auto& L : controller_.layers)
+    for (auto& S : L.states)
+      for (auto& P : S.pose)
+        if (std::find(partNames_.begin(), partNames_.end(), P.target) == partNames_.end())
+          partNames_.push_back(P.target);
+  parts_.clear();
+  partsFound_ = false;
   values_.clear();
   for (auto& p : controller_.parameters)
     values_.push_back(p.type == AnimatorParameterType::Trigger ? 0.0f
@@ -477,6 +504,7 @@ void Animator::step(float seconds) {
     evaluateTransitions(l);
   }
   if (grayboxMotion) pose();
+  if (!partNames_.empty()) poseParts();
   if (ikPass) {
     std::vector<Ref<Component>> handlers;
     for (auto& c : gameObject().components())
@@ -539,6 +567,68 @@ void Animator::pose() {
       t->setLocalPosition(bones_[b].restPosition);
     }
   }
+}
+
+void Animator::poseParts() {
+  if (!partsFound_) {
+    partsFound_ = true;
+    parts_.assign(partNames_.size(), Bone{});
+    for (std::size_t i = 0; i < partNames_.size(); ++i) {
+      Transform* t = transform().find(partNames_[i]);
+      if (!t) {
+        reportOnce("part:" + partNames_[i], "Animator on '" + gameObject().name() + "': no part '" +
+                                                partNames_[i] + "' below the object for a state's pose");
+        continue;
+      }
+      parts_[i].t = t;
+      parts_[i].restPosition = t->localPosition();
+      parts_[i].restRotation = t->localRotation();
+    }
+  }
+  std::vector<glm::vec3> pos(parts_.size(), glm::vec3(0.0f));
+  std::vector<glm::quat> rot(parts_.size(), glm::quat(1, 0, 0, 0));
+  for (int l = 0; l < layerCount(); ++l) {
+    const Layer& L = layers_[std::size_t(l)];
+    if (L.state < 0) continue;
+    const auto& states = controller_.layers[std::size_t(l)].states;
+    // This layer's offsets: the state's, blended from the previous state's while the change runs.
+    std::vector<glm::vec3> lp(parts_.size(), glm::vec3(0.0f));
+    std::vector<glm::quat> lr(parts_.size(), glm::quat(1, 0, 0, 0));
+    std::vector<bool> named(parts_.size(), false);
+    auto add = [&](int state, float w) {
+      for (const AnimatorPartPose& P : states[std::size_t(state)].pose) {
+        std::size_t i =
+            std::size_t(std::find(partNames_.begin(), partNames_.end(), P.target) - partNames_.begin());
+        lp[i] += P.position * w;
+        glm::quat q = quatFromEuler(P.rotation);
+        lr[i] = glm::slerp(lr[i], glm::dot(lr[i], q) < 0 ? -q : q, w);
+        named[i] = true;
+      }
+    };
+    const bool fading = L.previous >= 0 && L.fade < 1;
+    if (fading) add(L.previous, 1 - L.fade);
+    // The state's own share: its pose laid over what the previous state left by the blend's progress.
+    for (const AnimatorPartPose& P : states[std::size_t(L.state)].pose) {
+      std::size_t i =
+          std::size_t(std::find(partNames_.begin(), partNames_.end(), P.target) - partNames_.begin());
+      float w = fading ? L.fade : 1.0f;
+      lp[i] += P.position * w;
+      glm::quat q = quatFromEuler(P.rotation);
+      lr[i] = glm::slerp(lr[i], glm::dot(lr[i], q) < 0 ? -q : q, fading ? L.fade : 1.0f);
+      named[i] = true;
+    }
+    const float lw = l == 0 ? 1.0f : layerWeight(l);
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+      if (l > 0 && !named[i]) continue;  // an upper layer leaves the parts it does not pose alone
+      pos[i] = pos[i] + (lp[i] - pos[i]) * lw;
+      rot[i] = glm::slerp(rot[i], glm::dot(rot[i], lr[i]) < 0 ? -lr[i] : lr[i], lw);
+    }
+  }
+  for (std::size_t i = 0; i < parts_.size(); ++i)
+    if (Transform* t = parts_[i].t.get()) {
+      t->setLocalPosition(parts_[i].restPosition + pos[i]);
+      t->setLocalRotation(parts_[i].restRotation * rot[i]);
+    }
 }
 
 void Animator::applyIK() {
@@ -657,7 +747,8 @@ void AnimationSystem::lateFrame(World& w) {
                                                                             {"Fall", 5},
                                                                             {"Dead", 6},
                                                                             {"Attack", 7},
-                                                                            {"Jump", 8}});
+                                                                            {"Jump", 8},
+                                                                            {"Walk", 9}});
 
 FT_RECORD(AnimatorParameter) {
   t.field("name", &AnimatorParameter::name);
@@ -676,6 +767,12 @@ FT_RECORD(AnimatorState) {
   t.field("loop", &AnimatorState::loop);
   t.field("speedParameter", &AnimatorState::speedParameter);
   t.field("motion", &AnimatorState::motion);
+  t.field("pose", &AnimatorState::pose);
+}
+FT_RECORD(AnimatorPartPose) {
+  t.field("target", &AnimatorPartPose::target);
+  t.field("position", &AnimatorPartPose::position);
+  t.field("rotation", &AnimatorPartPose::rotation);
 }
 FT_RECORD(AnimatorTransition) {
   t.field("from", &AnimatorTransition::from);

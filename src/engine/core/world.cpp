@@ -7,6 +7,7 @@
 #include "engine/core/world_impl.h"
 #include "engine/device/RecordingDevice.h"
 #include "engine/store/MemoryStore.h"
+#include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -384,6 +385,7 @@ void World::applicationFocus(bool focused) {
     for (auto& c : o.components_)
       if (c->enabledCalled_) c->onApplicationFocus(focused);
   });
+  if (PlumoSdk* ads = service<PlumoSdk>()) ads->applicationFocus(focused);
 }
 void World::applicationQuit() {
   forEachObject([&](GameObject& o) {

@@ -94,7 +94,14 @@ NetworkReachability DesktopDevice::internetReachability() const {
     reachable = up && !(i->ifa_flags & IFF_LOOPBACK) && (family == AF_INET || family == AF_INET6);
   }
   ::freeifaddrs(list);
+  if (reachable && probe_)
+    if (std::optional<bool> answer = probe_->lastAnswer()) reachable = *answer;
   return reachable ? NetworkReachability::ViaLocalAreaNetwork : NetworkReachability::NotReachable;
+}
+
+void DesktopDevice::setReachabilityProbe(const std::string& url) {
+  probe_.reset();
+  if (!url.empty()) probe_ = std::make_unique<ReachabilityProbe>(ReachabilityProbe::Options{url});
 }
 
 int DesktopDevice::systemMemorySize() const {

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/device/ReachabilityProbe.h"
 #include "platform/device.h"
 
 namespace ft {
@@ -30,7 +32,11 @@ class DesktopDevice : public Device {
   std::string applicationIdentifier() const override { return identifier_; }
   std::string version() const override { return version_; }
   RuntimePlatform platform() const override { return RuntimePlatform::LinuxPlayer; }
+  // No network interface up: not reachable. Otherwise, with a probe, the probe's last answer (the
+  // interfaces' until it has one); without a probe, the interfaces'.
   NetworkReachability internetReachability() const override;
+  // Probes `url` (the remote configuration's address, say) from now on.
+  void setReachabilityProbe(const std::string& url);
   void quit() override { quitRequested_ = true; }
   bool quitRequested() const override { return quitRequested_; }
   int systemMemorySize() const override;
@@ -48,6 +54,7 @@ class DesktopDevice : public Device {
   Clock clock_;
   bool quitRequested_ = false;
   bool screenSleepAllowed_ = true;
+  std::unique_ptr<ReachabilityProbe> probe_;
   std::string toastMessage_;
   double toastExpiresAt_ = 0.0;
 };

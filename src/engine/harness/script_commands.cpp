@@ -252,6 +252,17 @@ void print(Context& s) {
     s.out << path << " = " << show(inspect([&] { return harness::readStatic(w, path); })) << std::endl;
     return;
   }
+  // Targets start with '/' or '@', so these words cannot be one.
+  if (!first.quoted && first.text == "scene") {
+    s.words.end();
+    s.out << "scene = " << show(w.activeSceneName()) << " " << w.activeSceneIndex() << std::endl;
+    return;
+  }
+  if (!first.quoted && first.text == "timescale") {
+    s.words.end();
+    s.out << "timescale = " << show(json(w.time().timeScale)) << std::endl;
+    return;
+  }
   harness::Target t = target(w, first.text);
   if (s.words.atEnd()) {
     s.out << first.text << " = " << harness::dump(w, t).dump() << std::endl;

@@ -2,7 +2,7 @@
 // "Vertical" axes, as a player with a stick would, frame by frame through the game's own controls
 // and physics. It follows the target while it moves (a checkpoint marker that jumps on to the next
 // checkpoint) and ends when the target is switched off or the seconds are over; the axes are left
-// at 0. A vehicle that stays stuck (against a wall in a tight turn) for a second backs out with the
+// at 0. It brakes into a sharp turn taken too fast. A vehicle that stays stuck (against a wall in a tight turn) for a second backs out with the
 // wheel turned the other way for a second and a half, as a player would.
 #include <algorithm>
 #include <cmath>
@@ -32,9 +32,11 @@ void drive(Context& s) {
   Transform& aim = goal.object->transform();
   constexpr int kStuckFrames = 60, kBackFrames = 90;
   int stuck = 0, backing = 0;
+  constexpr float kCornerSpeed = 6.0f;  // m/s; faster than this into a sharp turn brakes
   glm::vec3 last = car.position();
   for (int i = 0; i < frames && goal.object->activeInHierarchy(); ++i) {
     const glm::vec3 now = car.position();
+    const glm::vec3 frameBefore = last;
     stuck = glm::length(now - last) < 0.01f ? stuck + 1 : 0;
     last = now;
     if (stuck > kStuckFrames) {
@@ -53,6 +55,9 @@ void drive(Context& s) {
       steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
       const float off = std::abs(angle);
       gas = off < 30 ? 1.0f : off < 80 ? 0.6f : 0.35f;
+      // Into a sharp turn too fast for the tyres: brake first, as a player does before a corner.
+      const float speed = glm::length(now - frameBefore) * float(ScriptRunner::kFramesPerSecond);
+      if (off > 40 && speed > kCornerSpeed) gas = -1;
     }
     if (backing > 0) {
       --backing;

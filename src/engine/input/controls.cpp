@@ -1,6 +1,7 @@
 // The on-screen control layer: virtual buttons and axes, keyboard mappings and the UI controls.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/ui/fields.h"
 #include "platform/input.h"
@@ -119,6 +120,34 @@ void ControlsSystem::latch(std::map<std::string, Latched, std::less<>>& m, std::
 
 void ControlsSystem::setGamepadButton(std::string_view name, bool down) {
   latch(gamepadButtons_, name, down);
+  padMoved_ |= down;
+}
+
+void ControlsSystem::noteGamepadPress(std::string_view padButton) {
+  gamepadPressQueued_ = std::string(padButton);
+  padMoved_ = true;
+}
+
+void ControlsSystem::setInputMap(InputMap m) {
+  packMap_ = std::move(m);
+  merge();
+}
+
+void ControlsSystem::setPlayerKeys(InputMap keys) {
+  playerKeys_ = std::move(keys);
+  merge();
+}
+
+void ControlsSystem::merge() {
+  map_ = packMap_;
+  for (auto& [name, keys] : playerKeys_.buttons) map_.buttons[name] = keys;
+  for (auto& [name, axis] : playerKeys_.axes) map_.axes[name] = axis;
+}
+
+void ControlsSystem::noteDevice(InputDevice d) {
+  if (d == lastDevice_) return;
+  lastDevice_ = d;
+  deviceChanged_ = true;
 }
 void ControlsSystem::setButton(std::string_view name, bool down) {
   latch(scriptButtons_, name, down);
@@ -126,6 +155,7 @@ void ControlsSystem::setButton(std::string_view name, bool down) {
 
 void ControlsSystem::setGamepadAxis(std::string_view name, float value) {
   gamepadAxes_.insert_or_assign(std::string(name), value);
+  padMoved_ |= std::fabs(value) > 0.5f;
 }
 void ControlsSystem::setAxis(std::string_view name, float value) {
   scriptAxes_.insert_or_assign(std::string(name), value);
@@ -139,6 +169,25 @@ void ControlsSystem::clearGamepad() {
 void ControlsSystem::beginFrame(World& w) {
   for (auto& [name, b] : buttons_) b.sample = false;
   for (auto& [name, a] : axes_) a.sample = 0.0f;
+
+  // The device of this frame's input (a gamepad press wins over a key: Start arrives as Escape).
+  deviceChanged_ = false;
+  gamepadPress_ = std::exchange(gamepadPressQueued_, {});
+  if (const InputSystem* in = w.system<InputSystem>()) {
+    // The back key is also the phone's back button, and F-keys are tools (screenshot, outlines).
+    if (in->anyKeyDown())
+      for (int k = 1; k < int(KeyCode::Count); ++k) {
+        KeyCode key = KeyCode(k);
+        bool tool = key == KeyCode::Escape || (key >= KeyCode::F1 && key <= KeyCode::F12);
+        if (!tool && in->keyDown(key)) {
+          noteDevice(InputDevice::Keyboard);
+          break;
+        }
+      }
+    for (const PointerEvent& e : in->frameEvents())
+      if (e.phase == PointerPhase::Down) noteDevice(InputDevice::Touch);
+  }
+  if (std::exchange(padMoved_, false)) noteDevice(InputDevice::Gamepad);
 
   // (b) the keyboard; a key tapped between two frames counts as held for this one.
   if (const InputSystem* in = w.system<InputSystem>()) {
@@ -210,6 +259,10 @@ bool Controls::getButtonUp(std::string_view name) {
 float Controls::getAxis(std::string_view name) {
   auto* c = currentControls();
   return c ? c->axis(name) : 0.0f;
+}
+InputDevice Controls::lastDevice() {
+  auto* c = currentControls();
+  return c ? c->lastDevice() : InputDevice::Touch;
 }
 ControlsSystem& Controls::system() {
   World& w = World::current();

@@ -106,7 +106,14 @@ void InputSystem::releaseAll() {
     if (p.first) pointerQueue_.push_back({id, PointerPhase::Cancel, p.second});
 }
 
+void InputSystem::swallowKey(KeyCode k) {
+  if (std::size_t(k) < swallowed_.size()) swallowed_[std::size_t(k)] = true;
+}
+
 void InputSystem::beginFrame(World&) {
+  // A swallowed key that was up at the end of the last frame has had its release hidden too.
+  for (std::size_t i = 0; i < keys_.size(); ++i)
+    if (swallowed_[i] && !(keys_[i] & kHeld)) swallowed_[i] = false;
   for (auto& k : keys_) k &= kHeld;
   for (auto& e : keyQueue_) {
     uint8_t& k = keys_[std::size_t(e.key)];

@@ -120,6 +120,16 @@ int CarController::wheelsOnGround() const {
   return n;
 }
 
+float CarController::skid() const {
+  if (!sim_ || !sim_->vehicle || !sim_->bound) return 0;
+  float most = 0;
+  for (int i = 0; i < sim_->vehicle->getNumWheels(); ++i) {
+    const btWheelInfo& w = sim_->vehicle->getWheelInfo(i);
+    if (w.m_raycastInfo.m_isInContact) most = std::max(most, 1.0f - std::clamp(float(w.m_skidInfo), 0.0f, 1.0f));
+  }
+  return most;
+}
+
 void CarController::setDriverInput(float throttle, float steer, float brake, bool handbrake) {
   driverInput_ = true;
   driverThrottle_ = std::clamp(throttle, 0.0f, 1.0f);
@@ -210,6 +220,18 @@ void CarController::fixedUpdate() {
     return;
   }
   if (!sim_->bound) {
+    // Released from frozen (or placed anew): the wheels start at rest too, with nothing left of the
+    // spin, springs and forces they had before.
+    for (int i = 0; i < v.getNumWheels(); ++i) {
+      btWheelInfo& w = v.getWheelInfo(i);
+      w.m_deltaRotation = 0;
+      w.m_suspensionRelativeVelocity = 0;
+      w.m_wheelsSuspensionForce = 0;
+      w.m_skidInfo = 1;
+      w.m_engineForce = 0;
+      w.m_brake = 0;
+      w.m_raycastInfo.m_isInContact = false;
+    }
     CarController* self = this;
     pw.bindAction(rb, &v, [self] {
       if (self->sim_) {
@@ -356,6 +378,8 @@ FT_COMPONENT(CarController) {
   t.method("speed", &CarController::speed);
   t.property<float>(
       "currentSpeed", [](const CarController& c) { return c.speed(); }, nullptr);
+  t.property<float>(
+      "skid", [](const CarController& c) { return c.skid(); }, nullptr);
   t.method("clearDriverInput", &CarController::clearDriverInput);
 }
 

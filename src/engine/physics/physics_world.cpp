@@ -2,6 +2,8 @@
 // in shapes.cpp, the contact reports in contacts.cpp).
 #include "engine/physics/physics_world.h"
 
+#include "engine/physics/broadphase.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -131,7 +133,7 @@ PhysicsWorld::PhysicsWorld(World& w) : world_(w) {
         std::make_unique<BigBoxCollision::CreateFunc>(*this, config_->getCollisionAlgorithmCreateFunc(x, y)));
     dispatcher_->registerCollisionCreateFunc(x, y, bigBoxFuncs_.back().get());
   }
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  broadphase_ = std::make_unique<SceneBroadphase>();
   filter_ = std::make_unique<SceneFilter>(*this);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -394,6 +396,7 @@ void PhysicsWorld::applyBodySettings(Proxy& p, Rigidbody& b) {
   const float mass = std::max(1e-4f, b.mass);
   if (kin != p.kinematic || mass != p.mass || b.centerOfMass != p.centerOfMass) {
     bool was = p.inWorld;
+    const bool released = p.kinematic && !kin;
     removeFromWorld(p);
     p.kinematic = kin;
     p.mass = mass;
@@ -411,6 +414,16 @@ void PhysicsWorld::applyBodySettings(Proxy& p, Rigidbody& b) {
       rb->setMassProps(mass, inertia);
       rb->setCollisionFlags(rb->getCollisionFlags() &
                             ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+      if (released) {
+        // A frozen body moves by being placed: the velocity Bullet worked out from its last move (a
+        // jump of many metres in one step) is no speed of its own. Released, it starts at rest.
+        rb->setLinearVelocity(btVector3(0, 0, 0));
+        rb->setAngularVelocity(btVector3(0, 0, 0));
+        rb->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        rb->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        rb->setInterpolationWorldTransform(rb->getWorldTransform());
+        rb->clearForces();
+      }
       // A body that carries an action (a vehicle) never sleeps: its wheel forces would not wake it.
       rb->forceActivationState(carriesAction(rb) ? DISABLE_DEACTIVATION : ACTIVE_TAG);
       rb->setDeactivationTime(0);
@@ -863,9 +876,11 @@ void PhysicsWorld::fixedStep(World&, float dt) {
   if (structureDirty_) rebuildStructure();
 }
 
-// The debug view: F3 switches it; while on, every collider's outline goes to the frame's draw list.
+// The debug view: Shift+F3 switches it (F3 alone shows the frame read-out); while on, every collider's
+// outline goes to the frame's draw list.
 void PhysicsWorld::lateFrame(World& w) {
-  if (w.service<InputSystem>() && Input::getKeyDown(KeyCode::F3)) {
+  if (w.service<InputSystem>() && Input::getKeyDown(KeyCode::F3) &&
+      (Input::getKey(KeyCode::LeftShift) || Input::getKey(KeyCode::RightShift))) {
     debugDraw = !debugDraw;
     log::info("physics debug view {}", debugDraw ? "on" : "off");
   }

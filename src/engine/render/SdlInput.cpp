@@ -91,21 +91,25 @@ KeyCode keyFromSdl(SDL_Keycode k) {
   }
 }
 
-void SdlInput::loadControllerMappings(const std::filesystem::path& packRoot) {
-  std::vector<std::filesystem::path> candidates;
-  if (!packRoot.empty()) candidates.push_back(packRoot / "gamecontrollerdb.txt");
-  candidates.push_back("/usr/share/sdl2/gamecontrollerdb.txt");
-  candidates.push_back("/usr/share/games/gamecontrollerdb.txt");
-  for (auto& p : candidates) {
+void SdlInput::loadControllerMappings(const std::filesystem::path& packRoot, const std::filesystem::path& userFolder) {
+  auto add = [](const std::filesystem::path& p) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(p, ec)) continue;
+    if (!std::filesystem::is_regular_file(p, ec)) return false;
     int n = SDL_GameControllerAddMappingsFromFile(p.string().c_str());
     if (n < 0)
       log::error("{}: cannot read the game controller mappings ({})", p.string(), SDL_GetError());
     else
       log::info("{} game controller mappings from {}", n, p.string());
-    return;
-  }
+    return true;
+  };
+  std::vector<std::filesystem::path> candidates;
+  if (!packRoot.empty()) candidates.push_back(packRoot / "gamecontrollerdb.txt");
+  candidates.push_back("/usr/share/sdl2/gamecontrollerdb.txt");
+  candidates.push_back("/usr/share/games/gamecontrollerdb.txt");
+  for (auto& p : candidates)
+    if (add(p)) break;
+  // The player's own mappings come last: a mapping for a controller replaces an earlier one.
+  if (!userFolder.empty()) add(userFolder / "gamecontrollerdb.txt");
 }
 
 int SdlInput::fingerSlot(SDL_FingerID id, bool create) {
@@ -195,6 +199,7 @@ bool SdlInput::handle(const SDL_Event& e, World& w, glm::vec2 ppp, glm::ivec2 dr
         pads_.erase(it);
       }
       controls.clearGamepad();
+      padHeld_.clear();
       stickX_ = stickY_ = dpadX_ = dpadY_ = rt_ = lt_ = 0;
       return true;
     }
@@ -222,27 +227,22 @@ bool SdlInput::handle(const SDL_Event& e, World& w, glm::vec2 ppp, glm::ivec2 dr
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      const char* sdlName = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button));
+      const std::string padName = sdlName ? sdlName : "";
+      if (down && !padName.empty()) controls.noteGamepadPress(padName);
+      if (GamepadMap::isButtonName(padName)) {
+        // A release lets go of what the press held, even if the button was rebound in between.
+        if (down) {
+          auto it = controls.gamepadMap().buttons.find(padName);
+          padHeld_[padName] = it == controls.gamepadMap().buttons.end() ? std::vector<std::string>{} : it->second;
+          for (auto& name : padHeld_[padName]) controls.setGamepadButton(name, true);
+        } else if (auto it = padHeld_.find(padName); it != padHeld_.end()) {
+          for (auto& name : it->second) controls.setGamepadButton(name, false);
+          padHeld_.erase(it);
+        }
+        return true;
+      }
       switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A:
-          controls.setGamepadButton("Jump", down);
-          controls.setGamepadButton("Submit", down);
-          break;
-        case SDL_CONTROLLER_BUTTON_B:
-          controls.setGamepadButton("Fire2", down);
-          controls.setGamepadButton("Cancel", down);
-          break;
-        case SDL_CONTROLLER_BUTTON_X:
-          controls.setGamepadButton("Fire1", down);
-          break;
-        case SDL_CONTROLLER_BUTTON_Y:
-          controls.setGamepadButton("fly", down);
-          break;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-          controls.setGamepadButton("action1", down);
-          break;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-          controls.setGamepadButton("action2", down);
-          break;
         case SDL_CONTROLLER_BUTTON_START:
         case SDL_CONTROLLER_BUTTON_BACK:
           in.pushKey(KeyCode::Escape, down);

@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/log.h"
+#include "platform/settings.h"
 
 namespace ft::render {
 
@@ -251,7 +252,8 @@ void UiRenderer::drawText(const Text& t) {
         color = glm::vec4(swap, color.w);
       }
     }
-  text(t.text(), r, float(t.fontSize) * scale * std::abs(s.y), t.alignment, color, true);
+  // The player's text size setting scales every label (they wrap inside their rects).
+  text(t.text(), r, float(t.fontSize) * scale * std::abs(s.y) * textScale_, t.alignment, color, true);
 }
 
 void UiRenderer::drawTree(GameObject& o, bool root) {
@@ -271,6 +273,8 @@ void UiRenderer::drawTree(GameObject& o, bool root) {
 void UiRenderer::draw(World& w, glm::ivec2 size, const std::optional<std::string>& toast) {
   size_ = size;
   drawCalls_ = 0;
+  const SettingsFile* settings = w.service<SettingsFile>();
+  textScale_ = settings ? settings->values().textScale : 1.0f;
   glViewport(0, 0, size.x, size.y);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

@@ -49,6 +49,7 @@ class UiRenderer {
   GLuint vao_ = 0, vbo_ = 0;
   glm::ivec2 size_{0};
   int drawCalls_ = 0;
+  float textScale_ = 1.0f;  // the player's text size setting
 };
 
 }  // namespace ft::render

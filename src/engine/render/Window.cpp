@@ -128,6 +128,7 @@ std::string Window::glDescription() const {
 
 void Window::handle(const SDL_Event& e, World& w, WindowEvents& out) {
   glm::vec2 ppp = glm::vec2(drawableSize()) / glm::vec2(windowSize());
+  const bool taken = eventFilter && eventFilter(e);
   switch (e.type) {
     case SDL_QUIT:
       out.quit = true;
@@ -166,7 +167,7 @@ void Window::handle(const SDL_Event& e, World& w, WindowEvents& out) {
     default:
       break;
   }
-  input_.handle(e, w, ppp, drawableSize());
+  if (!taken) input_.handle(e, w, ppp, drawableSize());
 }
 
 WindowEvents Window::pump(World& w) {
@@ -181,6 +182,7 @@ WindowEvents Window::pump(World& w) {
 
 void Window::swap() {
   SDL_GL_SwapWindow(window_);
+  ++swaps_;
 }
 
 }  // namespace ft::render

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,10 +53,16 @@ class Window {
   // Handles one event (tests push their own).
   void handle(const SDL_Event& e, World& w, WindowEvents& out);
   void swap();
+  int swaps() const { return swaps_; }  // pictures shown so far
   bool focused() const { return focused_; }
   SdlInput& input() { return input_; }
   const char* driver() const;
   std::string glDescription() const;
+  SDL_Window* sdlWindow() const { return window_; }
+  SDL_GLContext glContext() const { return context_; }
+  // Sees every event first (the debug inspector); one it returns true for does not reach the game's
+  // input. Window events, F12 and quitting are handled either way.
+  std::function<bool(const SDL_Event&)> eventFilter;
 
  private:
   Window() = default;
@@ -63,6 +70,7 @@ class Window {
   SDL_GLContext context_ = nullptr;
   SdlInput input_;
   bool focused_ = true;
+  int swaps_ = 0;
 };
 
 }  // namespace ft::render

@@ -1,16 +1,23 @@
 #include "engine/render/WindowRun.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <string_view>
 #include <thread>
 
 #include <fmt/format.h>
 
+#include "engine/debug/FrameStats.h"
+#ifdef FT_INSPECTOR
+#include "engine/debug/Inspector.h"
+#endif
 #include "engine/render/OpenAlBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/render_model/display_settings.h"
+#include "platform/settings.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/input.h"
@@ -31,11 +38,17 @@ std::filesystem::path screenshotName() {
 }
 
 int runWindow(World& world, const WindowRunOptions& opt) {
-  std::string settingsError;
-  std::filesystem::path settingsFile =
-      opt.settingsFile.empty() ? DisplaySettings::defaultFile() : opt.settingsFile;
-  DisplaySettings display = DisplaySettings::load(settingsFile, &settingsError);
-  if (!settingsError.empty()) log::error("{}", settingsError);
+  // The player's settings file: the one the program loaded (and the game writes back), else read here.
+  DisplaySettings display;
+  if (auto* player = world.service<SettingsFile>(); player && opt.settingsFile.empty()) {
+    display = DisplaySettings::from(player->values());
+  } else {
+    std::string settingsError;
+    std::filesystem::path settingsFile =
+        opt.settingsFile.empty() ? DisplaySettings::defaultFile() : opt.settingsFile;
+    display = DisplaySettings::load(settingsFile, &settingsError);
+    if (!settingsError.empty()) log::error("{}", settingsError);
+  }
   // The game may lower it on a weak device as its scenes start.
   RenderQuality::set(world, display.quality);
 
@@ -48,7 +61,7 @@ int runWindow(World& world, const WindowRunOptions& opt) {
     return 2;
   }
   log::info("window: {} driver, {}", window->driver(), window->glDescription());
-  SdlInput::loadControllerMappings(world.settings().root);
+  SdlInput::loadControllerMappings(world.settings().root, SettingsFile::defaultFile().parent_path());
 
   std::shared_ptr<Renderer> renderer;
   try {
@@ -58,12 +71,37 @@ int runWindow(World& world, const WindowRunOptions& opt) {
     return 2;
   }
   world.addSystem(renderer);
+  world.addSystem(std::make_shared<debug::FrameStatsOverlay>(display.showFrameStats));
+#ifdef FT_INSPECTOR
+  std::unique_ptr<debug::Inspector> inspector;
+  try {
+    inspector = std::make_unique<debug::Inspector>(window->sdlWindow(), window->glContext());
+    window->eventFilter = [&inspector](const SDL_Event& e) { return inspector && inspector->handleEvent(e); };
+    // FT_INSPECTOR_OPEN=1 opens it at the start; =/Some/Path also selects that object.
+    if (const char* o = std::getenv("FT_INSPECTOR_OPEN"); o && *o && std::string_view(o) != "0") {
+      inspector->setOpen(true);
+      if (*o == '/') inspector->select(world.findByPath(o));
+    }
+    log::info("inspector: F1 opens it");
+  } catch (const std::exception& e) {
+    log::error("inspector: {}", e.what());
+  }
+#endif
   AudioSystem& audio = AudioSystem::of(world);
   if (auto al = OpenAlBackend::open()) {
     log::info("sound: {}", al->deviceName());
     audio.setBackend(al);
   }
   window->applyScreen(world);
+
+  auto shutdown = [&] {
+#ifdef FT_INSPECTOR
+    window->eventFilter = nullptr;
+    inspector.reset();
+#endif
+    renderer->releaseGl();
+    audio.setBackend(nullptr);
+  };
 
   const bool fixedRun = opt.frames.has_value();
   using clock = std::chrono::steady_clock;
@@ -109,6 +147,9 @@ int runWindow(World& world, const WindowRunOptions& opt) {
       window->applyScreen(world);
       world.frame(dt);
       ++framesDone;
+#ifdef FT_INSPECTOR
+      if (inspector) inspector->draw(world);
+#endif
 
       glm::ivec2 size = window->drawableSize();
       if (ev.screenshot) {
@@ -121,23 +162,23 @@ int runWindow(World& world, const WindowRunOptions& opt) {
           world.device().toast("The screenshot could not be saved");
         }
       }
-      if (fixedRun && framesDone >= *opt.frames) {
-        if (opt.screenshot) {
-          try {
-            writePng(*opt.screenshot, size, Renderer::readPixels(size));
-            log::info("saved {} ({}x{}, frame {})", opt.screenshot->string(), size.x, size.y, framesDone);
-          } catch (const std::exception& e) {
-            std::cerr << "fieldtown: " << log::oneLine(e.what()) << std::endl;
-            world.applicationQuit();
-            renderer->releaseGl();
-            audio.setBackend(nullptr);
-            return 2;
-          }
+      const bool lastFrame = fixedRun && framesDone >= *opt.frames;
+      if (lastFrame && opt.screenshot) {
+        // Read before the swap: the back buffer's content is undefined after it.
+        try {
+          writePng(*opt.screenshot, size, Renderer::readPixels(size));
+          log::info("saved {} ({}x{}, frame {})", opt.screenshot->string(), size.x, size.y, framesDone);
+        } catch (const std::exception& e) {
+          std::cerr << "fieldtown: " << log::oneLine(e.what()) << std::endl;
+          world.applicationQuit();
+          shutdown();
+          return 2;
         }
-        break;
       }
+      // The last frame of a `--frames` run is shown too.
       window->swap();
-      if (world.device().quitRequested()) break;
+      if (lastFrame) log::info("{} frames drawn, {} shown", framesDone, window->swaps());
+      if (lastFrame || world.device().quitRequested()) break;
 
       if (!fixedRun) {
         int fps = display.frameRateFor(world.time().targetFrameRate);
@@ -153,12 +194,10 @@ int runWindow(World& world, const WindowRunOptions& opt) {
   } catch (const std::exception& e) {
     std::cerr << "fieldtown: the game stopped at frame " << world.time().frameCount << ": "
               << log::oneLine(e.what()) << std::endl;
-    renderer->releaseGl();
-    audio.setBackend(nullptr);
+    shutdown();
     return 1;
   }
-  renderer->releaseGl();
-  audio.setBackend(nullptr);
+  shutdown();
   return 0;
 }
 

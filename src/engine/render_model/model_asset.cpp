@@ -31,7 +31,24 @@ class GlbReader {
     out_->name = std::move(name);
   }
 
-  std::shared_ptr<Mesh> read() {
+  std::shared_ptr<Mesh> read(const std::string& only) {
+    if (!only.empty()) {
+      for (std::size_t i = 0; i < m_.nodes.size(); ++i)
+        if (m_.nodes[i].name == only) {
+          // The node's children placed in its own axes; its own mesh at the origin.
+          const tinygltf::Node& n = m_.nodes[i];
+          visited_.assign(m_.nodes.size(), false);
+          visited_[i] = true;
+          meshOf(n, glm::dmat4(1.0));
+          for (int c : n.children) node(c, glm::dmat4(1.0), 1);
+          if (out_->indices.empty()) fail("no triangles under the node '" + only + "'");
+          return out_;
+        }
+      std::string names;
+      for (auto& n : m_.nodes)
+        if (!n.name.empty()) names += (names.empty() ? "" : ", ") + n.name;
+      fail("no node named '" + only + "' (the nodes are: " + (names.empty() ? "none named" : names) + ")");
+    }
     std::vector<int> roots;
     if (!m_.scenes.empty()) {
       int s = m_.defaultScene >= 0 ? m_.defaultScene : 0;
@@ -71,6 +88,11 @@ class GlbReader {
       if (n.scale.size() == 3) local = glm::scale(local, glm::make_vec3(n.scale.data()));
     }
     glm::dmat4 world = parent * local;
+    meshOf(n, world);
+    for (int c : n.children) node(c, world, depth + 1);
+  }
+
+  void meshOf(const tinygltf::Node& n, const glm::dmat4& world) {
     if (n.mesh >= 0) {
       if (n.mesh >= int(m_.meshes.size()))
         fail("node '" + n.name + "' names the missing mesh " + std::to_string(n.mesh));
@@ -78,7 +100,6 @@ class GlbReader {
       for (std::size_t p = 0; p < mesh.primitives.size(); ++p)
         primitive(mesh.primitives[p], world, "mesh '" + mesh.name + "' primitive " + std::to_string(p));
     }
-    for (int c : n.children) node(c, world, depth + 1);
   }
 
   // The bytes of one element of an accessor, checked against the buffer's end.
@@ -345,7 +366,8 @@ class GlbReader {
 
 }  // namespace
 
-std::shared_ptr<Mesh> Mesh::loadGlb(const std::filesystem::path& file, std::string name) {
+std::shared_ptr<Mesh> Mesh::loadGlb(const std::filesystem::path& file, std::string name,
+                                    const std::string& node) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) throw std::runtime_error(file.string() + ": no such file");
   std::ifstream in(file, std::ios::binary);
@@ -391,7 +413,7 @@ std::shared_ptr<Mesh> Mesh::loadGlb(const std::filesystem::path& file, std::stri
                              (err.empty() ? "no reason given" : err) + ")");
   }
   if (name.empty()) name = file.stem().string();
-  return GlbReader(model, file.string(), std::move(name)).read();
+  return GlbReader(model, file.string(), std::move(name)).read(node);
 }
 
 std::shared_ptr<Mesh> Mesh::fromJson(const std::string& name, const json& entry,
@@ -399,7 +421,14 @@ std::shared_ptr<Mesh> Mesh::fromJson(const std::string& name, const json& entry,
   if (!entry.is_object()) throw DecodeError("expected {\"file\": \"models/NAME.glb\"}");
   for (auto& [key, value] : entry.items()) {
     (void)value;
-    if (key != "file") throw DecodeError("unknown key '" + key + "'");
+    if (key != "file" && key != "node")
+      throw DecodeError("unknown key '" + key + "' (a model has file and node)");
+  }
+  std::string node;
+  if (entry.contains("node")) {
+    if (!entry["node"].is_string() || entry["node"].get<std::string>().empty())
+      throw DecodeError("node: expected the name of a node of the file");
+    node = entry["node"].get<std::string>();
   }
   if (!entry.contains("file") || !entry["file"].is_string() || entry["file"].get<std::string>().empty())
     throw DecodeError("file: expected the path of a .glb file inside the pack");
@@ -410,7 +439,7 @@ std::shared_ptr<Mesh> Mesh::fromJson(const std::string& name, const json& entry,
     throw DecodeError("file: '" + file + "' leaves the pack folder");
   if (rel.extension() != ".glb") throw DecodeError("file: '" + file + "' is not a glTF binary (.glb)");
   try {
-    return loadGlb(packRoot / rel, name);
+    return loadGlb(packRoot / rel, name, node);
   } catch (const std::runtime_error& e) {
     throw DecodeError(std::string("file: ") + e.what());
   }

@@ -4,12 +4,33 @@
 
 namespace ft {
 
+namespace {
+void keepLast(std::deque<std::string>& log, std::string call, std::size_t limit) {
+  log.push_back(std::move(call));
+  while (log.size() > limit) log.pop_front();
+}
+}  // namespace
+
 // ---- first network ------------------------------------------------------------------------------
+
+void RecordingPlumo::record(std::string call) {
+  keepLast(calls_, std::move(call), kCallLog);
+}
+
+RecordingPlumo::Ad* RecordingPlumo::find(AdId id) {
+  auto it = ads_.find(id);
+  return it == ads_.end() ? nullptr : &it->second;
+}
+
+const RecordingPlumo::Ad* RecordingPlumo::find(AdId id) const {
+  auto it = ads_.find(id);
+  return it == ads_.end() ? nullptr : &it->second;
+}
 
 void RecordingPlumo::initialize(std::function<void(std::optional<std::map<std::string, std::string>>)> done) {
   {
     std::lock_guard lk(mutex_);
-    calls_.push_back("initialize");
+    record("initialize");
     initDone_ = std::move(done);
   }
   if (autoFill) finishInitialize(true);
@@ -18,12 +39,12 @@ void RecordingPlumo::initialize(std::function<void(std::optional<std::map<std::s
 void RecordingPlumo::setRequestConfiguration(std::vector<std::string> ids, bool childDirected) {
   std::lock_guard lk(mutex_);
   testDevices_ = std::move(ids);
-  calls_.push_back(std::string("requestConfiguration childDirected=") + (childDirected ? "true" : "false"));
+  record(std::string("requestConfiguration childDirected=") + (childDirected ? "true" : "false"));
 }
 
 void RecordingPlumo::setPauseOnBackground(bool pause) {
   std::lock_guard lk(mutex_);
-  calls_.push_back(std::string("pauseOnBackground ") + (pause ? "true" : "false"));
+  record(std::string("pauseOnBackground ") + (pause ? "true" : "false"));
 }
 
 PlumoSdk::AdId RecordingPlumo::load(AdFormat format, std::string unit, PlumoAdEvents events,
@@ -31,9 +52,10 @@ PlumoSdk::AdId RecordingPlumo::load(AdFormat format, std::string unit, PlumoAdEv
   AdId id;
   {
     std::lock_guard lk(mutex_);
-    id = ads_.size() + 1;
-    calls_.push_back("load " + std::string(adFormatName(format)) + " " + unit);
-    ads_.push_back(Ad{id, format, std::move(unit), position, std::move(events)});
+    id = nextId_++;
+    record("load " + std::string(adFormatName(format)) + " " + unit);
+    ++loads_[format];
+    ads_.emplace(id, Ad{id, format, std::move(unit), position, std::move(events)});
   }
   if (autoFill) fireLoaded(id);
   return id;
@@ -41,22 +63,24 @@ PlumoSdk::AdId RecordingPlumo::load(AdFormat format, std::string unit, PlumoAdEv
 
 bool RecordingPlumo::isReady(AdId id) const {
   std::lock_guard lk(mutex_);
-  return id > 0 && id <= ads_.size() && ads_[id - 1].ready && !ads_[id - 1].destroyed;
+  const Ad* a = find(id);
+  return a && a->ready && !a->destroyed;
 }
 
 void RecordingPlumo::show(AdId id) {
   AdFormat format = AdFormat::Banner;
   {
     std::lock_guard lk(mutex_);
-    calls_.push_back("show " + std::to_string(id));
-    if (id == 0 || id > ads_.size()) return;
-    Ad& a = ads_[id - 1];
-    format = a.format;
+    record("show " + std::to_string(id));
+    Ad* a = find(id);
+    if (!a) return;
+    format = a->format;
+    ++shows_[format];
     if (format == AdFormat::Banner || format == AdFormat::MediumRectangle) {
-      a.visible = true;
+      a->visible = true;
       return;
     }
-    a.ready = false;
+    a->ready = false;
   }
   if (!autoFill) return;
   fireOpening(id);
@@ -68,16 +92,22 @@ void RecordingPlumo::show(AdId id) {
 
 void RecordingPlumo::hide(AdId id) {
   std::lock_guard lk(mutex_);
-  calls_.push_back("hide " + std::to_string(id));
-  if (id > 0 && id <= ads_.size()) ads_[id - 1].visible = false;
+  record("hide " + std::to_string(id));
+  if (Ad* a = find(id)) a->visible = false;
 }
 
 void RecordingPlumo::destroy(AdId id) {
   std::lock_guard lk(mutex_);
-  calls_.push_back("destroy " + std::to_string(id));
-  if (id > 0 && id <= ads_.size()) {
-    ads_[id - 1].destroyed = true;
-    ads_[id - 1].visible = false;
+  record("destroy " + std::to_string(id));
+  Ad* a = find(id);
+  if (!a || a->destroyed) return;
+  a->destroyed = true;
+  a->visible = false;
+  a->events = {};  // its listeners are let go: no event reaches a destroyed ad
+  destroyed_.push_back(id);
+  while (destroyed_.size() > kKeptAds) {
+    ads_.erase(destroyed_.front());
+    destroyed_.pop_front();
   }
 }
 
@@ -92,37 +122,32 @@ void RecordingPlumo::setAppStateListener(std::function<void(AppState)> listener)
 
 std::vector<std::string> RecordingPlumo::calls() const {
   std::lock_guard lk(mutex_);
-  return calls_;
+  return {calls_.begin(), calls_.end()};
 }
 
 RecordingPlumo::Ad RecordingPlumo::ad(AdId id) const {
   std::lock_guard lk(mutex_);
-  if (id == 0 || id > ads_.size()) return {};
-  return ads_[id - 1];
+  const Ad* a = find(id);
+  return a ? *a : Ad{};
 }
 
 PlumoSdk::AdId RecordingPlumo::latest(AdFormat format) const {
   std::lock_guard lk(mutex_);
   for (auto it = ads_.rbegin(); it != ads_.rend(); ++it)
-    if (it->format == format && !it->destroyed) return it->id;
+    if (it->second.format == format && !it->second.destroyed) return it->first;
   return 0;
 }
 
 int RecordingPlumo::loadCount(AdFormat format) const {
   std::lock_guard lk(mutex_);
-  return static_cast<int>(
-      std::count_if(ads_.begin(), ads_.end(), [&](const Ad& a) { return a.format == format; }));
+  auto it = loads_.find(format);
+  return it == loads_.end() ? 0 : it->second;
 }
 
 int RecordingPlumo::showCount(AdFormat format) const {
   std::lock_guard lk(mutex_);
-  int n = 0;
-  for (const std::string& c : calls_)
-    if (c.starts_with("show ")) {
-      AdId id = std::stoull(c.substr(5));
-      if (id > 0 && id <= ads_.size() && ads_[id - 1].format == format) ++n;
-    }
-  return n;
+  auto it = shows_.find(format);
+  return it == shows_.end() ? 0 : it->second;
 }
 
 std::vector<std::string> RecordingPlumo::testDevices() const {
@@ -132,8 +157,9 @@ std::vector<std::string> RecordingPlumo::testDevices() const {
 
 PlumoAdEvents RecordingPlumo::eventsOf(AdId id) const {
   std::lock_guard lk(mutex_);
-  if (id == 0 || id > ads_.size() || ads_[id - 1].destroyed) return {};
-  return ads_[id - 1].events;
+  const Ad* a = find(id);
+  if (!a || a->destroyed) return {};
+  return a->events;
 }
 
 void RecordingPlumo::finishInitialize(bool ok) {
@@ -152,8 +178,9 @@ void RecordingPlumo::finishInitialize(bool ok) {
 void RecordingPlumo::fireLoaded(AdId id) {
   {
     std::lock_guard lk(mutex_);
-    if (id == 0 || id > ads_.size() || ads_[id - 1].destroyed) return;
-    ads_[id - 1].ready = true;
+    Ad* a = find(id);
+    if (!a || a->destroyed) return;
+    a->ready = true;
   }
   if (auto f = eventsOf(id).loaded) f();
 }
@@ -189,10 +216,14 @@ void RecordingPlumo::fireAppState(AppState state) {
 
 // ---- second network -----------------------------------------------------------------------------
 
+void RecordingVexa::record(std::string call) {
+  keepLast(calls_, std::move(call), RecordingPlumo::kCallLog);
+}
+
 void RecordingVexa::initialize(std::string gameId, bool testMode, InitListener listener) {
   {
     std::lock_guard lk(mutex_);
-    calls_.push_back("initialize " + gameId + (testMode ? " test" : ""));
+    record("initialize " + gameId + (testMode ? " test" : ""));
     gameId_ = std::move(gameId);
     init_ = std::move(listener);
   }
@@ -202,7 +233,8 @@ void RecordingVexa::initialize(std::string gameId, bool testMode, InitListener l
 void RecordingVexa::load(std::string unit, LoadListener listener) {
   {
     std::lock_guard lk(mutex_);
-    calls_.push_back("load " + unit);
+    record("load " + unit);
+    ++loadCounts_[unit];
     loads_[unit] = std::move(listener);
   }
   if (autoFill) fireLoaded(unit);
@@ -211,7 +243,8 @@ void RecordingVexa::load(std::string unit, LoadListener listener) {
 void RecordingVexa::show(std::string unit, ShowListener listener) {
   {
     std::lock_guard lk(mutex_);
-    calls_.push_back("show " + unit);
+    record("show " + unit);
+    ++showCounts_[unit];
     shows_[unit] = std::move(listener);
   }
   if (autoFill) {
@@ -222,19 +255,19 @@ void RecordingVexa::show(std::string unit, ShowListener listener) {
 
 std::vector<std::string> RecordingVexa::calls() const {
   std::lock_guard lk(mutex_);
-  return calls_;
+  return {calls_.begin(), calls_.end()};
 }
 
 int RecordingVexa::loadCount(std::string_view unit) const {
   std::lock_guard lk(mutex_);
-  const std::string want = "load " + std::string(unit);
-  return static_cast<int>(std::count(calls_.begin(), calls_.end(), want));
+  auto it = loadCounts_.find(unit);
+  return it == loadCounts_.end() ? 0 : it->second;
 }
 
 int RecordingVexa::showCount(std::string_view unit) const {
   std::lock_guard lk(mutex_);
-  const std::string want = "show " + std::string(unit);
-  return static_cast<int>(std::count(calls_.begin(), calls_.end(), want));
+  auto it = showCounts_.find(unit);
+  return it == showCounts_.end() ? 0 : it->second;
 }
 
 std::string RecordingVexa::gameId() const {

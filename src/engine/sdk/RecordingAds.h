@@ -1,10 +1,16 @@
-// Recording forms of the two ad networks for tests and headless runs. They keep every call and
-// every listener, and a test fires the networks' events by hand, from any thread. With `autoFill`
-// set they answer by themselves, at once and on the calling thread: every load fills and every ad
-// shown plays to its end (the headless game's networks).
+// Recording forms of the two ad networks for tests and headless runs. They keep the listeners of
+// the ads alive and a log of the latest calls, and a test fires the networks' events by hand, from
+// any thread. With `autoFill` set they answer by themselves, at once and on the calling thread:
+// every load fills and every ad shown plays to its end (the headless game's networks). What they
+// keep is bounded, so a headless run of any length does not grow: the log holds the last
+// kCallLog calls, a destroyed ad lets go of its listeners, and only the last kKeptAds destroyed ads
+// are remembered; the counts cover every call.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,6 +33,8 @@ class RecordingPlumo final : public PlumoSdk {
   };
 
   std::atomic<bool> autoFill{false};
+  static constexpr std::size_t kCallLog = 10000;
+  static constexpr std::size_t kKeptAds = 1000;
 
   void initialize(std::function<void(std::optional<std::map<std::string, std::string>>)> done) override;
   void setRequestConfiguration(std::vector<std::string> testDeviceIds, bool childDirected) override;
@@ -41,7 +49,7 @@ class RecordingPlumo final : public PlumoSdk {
 
   // What was asked, oldest first: "load interstitial UNIT", "show 3", "hide 2", "destroy 1", ...
   std::vector<std::string> calls() const;
-  Ad ad(AdId id) const;  // a copy; id 0 when unknown
+  Ad ad(AdId id) const;  // a copy; id 0 when unknown or forgotten
   // The newest ad of a format that is not destroyed (0 when none).
   AdId latest(AdFormat format) const;
   int loadCount(AdFormat format) const;
@@ -62,9 +70,15 @@ class RecordingPlumo final : public PlumoSdk {
 
  private:
   PlumoAdEvents eventsOf(AdId id) const;
+  void record(std::string call);  // with mutex_ held
+  Ad* find(AdId id);              // with mutex_ held
+  const Ad* find(AdId id) const;
   mutable std::mutex mutex_;
-  std::vector<Ad> ads_;
-  std::vector<std::string> calls_;
+  AdId nextId_ = 1;
+  std::map<AdId, Ad> ads_;
+  std::deque<AdId> destroyed_;  // oldest first
+  std::map<AdFormat, int> loads_, shows_;
+  std::deque<std::string> calls_;
   std::vector<std::string> testDevices_;
   std::function<void(std::optional<std::map<std::string, std::string>>)> initDone_;
   std::function<void(AppState)> appState_;
@@ -78,7 +92,7 @@ class RecordingVexa final : public VexaSdk {
   void load(std::string unit, LoadListener listener) override;
   void show(std::string unit, ShowListener listener) override;
 
-  std::vector<std::string> calls() const;  // "initialize GAME test", "load UNIT", "show UNIT"
+  std::vector<std::string> calls() const;  // "initialize GAME test", "load UNIT", "show UNIT": the last kCallLog
   int loadCount(std::string_view unit) const;
   int showCount(std::string_view unit) const;
   std::string gameId() const;
@@ -93,8 +107,10 @@ class RecordingVexa final : public VexaSdk {
   void fireComplete(const std::string& unit, CompletionState state);
 
  private:
+  void record(std::string call);  // with mutex_ held
   mutable std::mutex mutex_;
-  std::vector<std::string> calls_;
+  std::deque<std::string> calls_;
+  std::map<std::string, int, std::less<>> loadCounts_, showCounts_;
   std::string gameId_;
   InitListener init_;
   std::map<std::string, LoadListener> loads_;

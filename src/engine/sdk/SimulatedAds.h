@@ -71,7 +71,7 @@ class SimulatedPlumo final : public PlumoSdk {
   std::string responseInfo(AdId ad) const override;
   void setAppStateListener(std::function<void(AppState)> listener) override;
   // The window's focus changes (main loop): reported as background and foreground.
-  void applicationFocus(bool focused);
+  void applicationFocus(bool focused) override;
 
  private:
   struct Ad {

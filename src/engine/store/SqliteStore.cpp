@@ -28,7 +28,8 @@ namespace {
 // Marks a file as one of our stores ("FTKV"), so that a foreign database is never taken for one.
 constexpr int32_t kApplicationId = 0x46544b56;
 constexpr int kSchemaVersion = 1;
-constexpr int kBusyTimeoutMs = 5000;       // opening, at start-up
+constexpr int kOpenBusyTimeoutMs = 50;     // opening, at start-up: a commit of another game is short
+constexpr int kReopenBusyTimeoutMs = 100;  // each try of the opener thread while another program holds it
 constexpr int kWriteBusyTimeoutMs = 2;     // a call at play time, on the frame's thread
 constexpr int kCloseBusyTimeoutMs = 2000;  // the last try of the waiting writes, at the end
 constexpr auto kRetryPause = std::chrono::milliseconds(100);
@@ -60,9 +61,16 @@ struct OpenFailure {
   // The file is sound but may not be written (it is read-only, or of a newer schema version): its
   // keys are read into memory and the file is left as it is.
   bool readOnly = false;
+  // Another program holds a lock on the file: it is tried again later.
+  bool locked = false;
 };
 
 OpenFailure failureFrom(sqlite3* db, int rc, std::string_view during) {
+  if (isLocked(rc)) {
+    OpenFailure failure{false, fmt::format("{} ({})", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), during)};
+    failure.locked = true;
+    return failure;
+  }
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
@@ -260,7 +268,8 @@ std::optional<OpenFailure> checkHeader(const std::filesystem::path& file) {
 }
 
 // Opens `file` (or memory when `file` is empty) and makes it ready for use.
-Connection connect(const std::filesystem::path& file, SqliteStore::Sync sync) {
+Connection connect(const std::filesystem::path& file, SqliteStore::Sync sync,
+                   int busyTimeoutMs = kOpenBusyTimeoutMs) {
   Connection c;
   const bool memory = file.empty();
   if (!memory && (c.failure = checkHeader(file))) return c;
@@ -273,7 +282,7 @@ Connection connect(const std::filesystem::path& file, SqliteStore::Sync sync) {
     c.failure = failureFrom(raw, rc, "opening it");
     return c;
   }
-  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  sqlite3_busy_timeout(raw, busyTimeoutMs);
 
   // Everything is checked, reading only, before anything is written to the file.
   if (!memory && sqlite3_db_readonly(raw, "main") == 1) {
@@ -390,15 +399,38 @@ SqliteStore::SqliteStore(sqlite3* db, std::filesystem::path file, std::unique_pt
     : db_(db),
       file_(std::move(file)),
       name_(file_.empty() ? std::string("(in memory)") : file_.string()),
-      stmts_(std::move(statements)) {
+      stmts_(std::move(statements)),
+      sync_(sync) {
   // Opening may wait for another program's lock; a write at play time never waits long.
   sqlite3_busy_timeout(db_, kWriteBusyTimeoutMs);
   if (sync == Sync::Background && !file_.empty()) syncer_ = std::thread([this] { syncLoop(); });
 }
 
 SqliteStore::~SqliteStore() {
+  if (opener_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      stopOpen_ = true;
+    }
+    openCv_.notify_all();
+    opener_.join();
+  }
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (pending_) {
+      // One last, longer try, as for writes waiting behind a lock.
+      lock.unlock();
+      Connection c = connect(file_, sync_, kCloseBusyTimeoutMs);
+      lock.lock();
+      if (!c.failure) {
+        adopt(c.db.release(), std::move(c.stmts));
+      } else {
+        if (!waiting_.empty())
+          log::error("store {}: still locked by another program at the end ({}); {} writes of this run are lost",
+                     name_, c.failure->reason, waiting_.size());
+        waiting_.clear();
+      }
+    }
     if (!waiting_.empty()) {
       sqlite3_busy_timeout(db_, kCloseBusyTimeoutMs);
       if (!flushWaiting())
@@ -447,6 +479,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
   const OpenFailure first = *c.failure;
   c.stmts.reset();  // closes the file before it is moved
   c.db.reset();
+  if (first.locked) return openLater(file, sync, first.reason);
   if (first.readOnly && existed) return openReadOnly(file, first.reason);
   if (!first.fileAtFault || !existed) {
     log::error("store {}: cannot use it: {}; {}", name, first.reason, kInMemory);
@@ -467,6 +500,56 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
   }
   log::error("store {}: {}; moved it to {} and started a fresh store", name, first.reason, moved->string());
   return make(c);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::openLater(const std::filesystem::path& file, Sync sync,
+                                                    const std::string& why) {
+  Connection standIn = connect({}, Sync::Full);
+  if (standIn.failure) throw std::bad_alloc();
+  std::unique_ptr<SqliteStore> store(new SqliteStore(standIn.db.release(), file, std::move(standIn.stmts), sync));
+  store->pending_ = true;
+  log::error(
+      "store {}: locked by another program ({}); starting without its keys, trying again until the lock "
+      "goes; writes wait in memory and are saved then",
+      file.string(), why);
+  store->opener_ = std::thread([raw = store.get()] { raw->openLoop(); });
+  return store;
+}
+
+void SqliteStore::openLoop() {
+  std::unique_lock lock(mutex_);
+  while (!stopOpen_) {
+    openCv_.wait_for(lock, kRetryPause, [this] { return stopOpen_; });
+    if (stopOpen_) return;
+    lock.unlock();  // calls of the game go on meanwhile, from memory
+    Connection c = connect(file_, sync_, kReopenBusyTimeoutMs);
+    lock.lock();
+    if (!c.failure) {
+      const std::size_t waited = waiting_.size();
+      adopt(c.db.release(), std::move(c.stmts));
+      log::info("store {}: the lock is gone; read its keys and {} the {} writes made meanwhile", name_,
+                waiting_.empty() ? "saved" : "keep waiting to save", waited);
+      return;
+    }
+    if (!c.failure->locked) {
+      // The file turned out unusable: this run stays in memory, which the player is told once.
+      log::error("store {}: cannot use it after the lock went: {}; keeping the store in memory for this run; "
+                 "nothing will be saved",
+                 name_, c.failure->reason);
+      pending_ = false;
+      memoryOnly_ = true;
+      return;
+    }
+  }
+}
+
+void SqliteStore::adopt(sqlite3* db, std::unique_ptr<Statements> statements) {
+  stmts_ = std::move(statements);  // the stand-in's statements go before its connection
+  sqlite3_close_v2(db_);
+  db_ = db;
+  sqlite3_busy_timeout(db_, kWriteBusyTimeoutMs);
+  pending_ = false;
+  if (!waiting_.empty()) flushWaiting();
 }
 
 // A sound file that may not be written: its keys are played with, in memory, and the file is kept.
@@ -567,7 +650,7 @@ int SqliteStore::apply(const Write& w) {
 
 void SqliteStore::write(Write w) {
   retryIfDue();
-  if (waiting_.empty()) {
+  if (waiting_.empty() && !pending_) {
     int rc = apply(w);
     if (rc == SQLITE_DONE) {
       committed();
@@ -590,10 +673,11 @@ void SqliteStore::write(Write w) {
 }
 
 void SqliteStore::retryIfDue() {
-  if (!waiting_.empty() && std::chrono::steady_clock::now() - lastTry_ >= kRetryPause) flushWaiting();
+  if (!pending_ && !waiting_.empty() && std::chrono::steady_clock::now() - lastTry_ >= kRetryPause) flushWaiting();
 }
 
 bool SqliteStore::flushWaiting() {
+  if (pending_) return false;
   lastTry_ = std::chrono::steady_clock::now();
   std::size_t done = 0, saved = 0;
   for (; done < waiting_.size(); ++done) {
@@ -615,6 +699,11 @@ bool SqliteStore::flushWaiting() {
 bool SqliteStore::retryWaiting() {
   std::lock_guard lock(mutex_);
   return waiting_.empty() || flushWaiting();
+}
+
+bool SqliteStore::opening() {
+  std::lock_guard lock(mutex_);
+  return pending_;
 }
 
 std::size_t SqliteStore::waitingWrites() {
@@ -640,7 +729,7 @@ void SqliteStore::setString(std::string_view key, std::string_view value) {
 bool SqliteStore::setAll(std::span<const StoreWrite> writes) {
   std::lock_guard lock(mutex_);
   // Never ahead of writes still waiting for another program's lock: while they wait, this fails too.
-  if (!waiting_.empty() && !flushWaiting()) {
+  if ((pending_ || !waiting_.empty()) && !flushWaiting()) {
     log::error("store {}: locked by another program; none of the {} keys is saved", name_, writes.size());
     return false;
   }

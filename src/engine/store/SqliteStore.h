@@ -7,11 +7,15 @@
 // `<file>.corrupt-<UTC time>` and a fresh store takes its place; when not even a fresh file can be
 // made, the store lives in memory for this run. Either way one error line says what happened and the
 // game goes on. Write and read errors at run time (a full disk) are logged and never thrown. A write
-// that finds the file locked by another program waits in memory (see retryWaiting()).
+// that finds the file locked by another program waits in memory (see retryWaiting()). A file that
+// another program holds locked when the store opens is not given up: the store starts at once with
+// nothing read, writes wait in memory, and a thread of the store tries the file again until the lock
+// goes; then the file's keys are read and the waiting writes saved over them (see opening()).
 //
 // One store may be used from several threads; calls are serialised.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -73,7 +77,7 @@ class SqliteStore final : public Store {
   void deleteAll() override;
 
   // False when the store fell back to memory (or was made with openInMemory()).
-  bool persistent() const { return !file_.empty(); }
+  bool persistent() const { return !file_.empty() && !memoryOnly_; }
   // The file written, or empty for a store in memory.
   const std::filesystem::path& file() const { return file_; }
 
@@ -87,6 +91,11 @@ class SqliteStore final : public Store {
   bool retryWaiting();
   std::size_t waitingWrites();
 
+  // True while the file was locked by another program since the store opened: reads see only the
+  // writes of this run, which wait in memory. A thread of the store opens the file once the lock
+  // goes, and from then on its keys are read and the waiting writes are saved.
+  bool opening();
+
   // The cached statements and a write waiting for a lock; defined in SqliteStore.cpp.
   struct Statements;
   struct Write;
@@ -94,6 +103,14 @@ class SqliteStore final : public Store {
  private:
   SqliteStore(sqlite3* db, std::filesystem::path file, std::unique_ptr<Statements> statements,
               Sync sync = Sync::Normal);
+  // A store of `file`, which another program holds locked: it starts in memory and opens the file
+  // from a thread of its own when it can.
+  static std::unique_ptr<SqliteStore> openLater(const std::filesystem::path& file, Sync sync,
+                                                const std::string& why);
+  // The opener thread: tries the file until it opens, the store is closed, or it fails otherwise.
+  void openLoop();
+  // Takes the opened file's connection in place of the stand-in in memory; under mutex_.
+  void adopt(sqlite3* db, std::unique_ptr<Statements> statements);
   static std::unique_ptr<SqliteStore> openReadOnly(const std::filesystem::path& file, const std::string& why);
 
   // Runs one write, or queues it behind the ones waiting for a lock; logs a failure as an error.
@@ -116,6 +133,14 @@ class SqliteStore final : public Store {
 
   std::vector<Write> waiting_;  // oldest first
   std::chrono::steady_clock::time_point lastTry_{};
+
+  // While the file is locked by another program at start-up (openLater()).
+  bool pending_ = false;
+  Sync sync_ = Sync::Normal;
+  std::condition_variable openCv_;  // with mutex_
+  bool stopOpen_ = false;
+  std::atomic<bool> memoryOnly_{false};  // the locked file turned out unusable once opened
+  std::thread opener_;
 
   std::mutex syncMutex_;
   std::condition_variable syncCv_;

@@ -10,6 +10,7 @@
 #include "game/core/statics_.h"
 #include "game/core/timeController.h"
 #include "game/frontend/adszManager.h"
+#include "game/frontend/levelHelp.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/player/fuelHandling.h"
 #include "game/services/ZEPAnalyticsManager.h"
@@ -43,8 +44,9 @@ void gameController::awake() {
   if (const levelData* r = levelRecord(currentLevel)) {
     timeController::time = static_cast<float>(r->time);
     timeController::timeI = r->time;
-    if (ui_controller) ui_controller->setObjectiveText(r->description);
-    statics_::levelObjective = r->description;
+    const std::string objective = levelHelp::objective(r->description, MODE_LEVELS, currentLevel);
+    if (ui_controller) ui_controller->setObjectiveText(objective);
+    statics_::levelObjective = objective;
   }
   if (levels_objs_toActive) levels_obj_set();
   pauseDelegate = [this](bool b) { example(b); };
@@ -79,6 +81,7 @@ ft::Sequence gameController::startSequence_() {
   ft::Time::setTargetFrameRate(300);
   init1();
   co_await ft::wait(0.01);
+  levelHelp::showTheWay(MODE_LEVELS, currentLevel);  // after the level's own set-up
   if (statics_::MODE == 10) ft::log::error("ADD ananlytics");
 }
 
@@ -305,6 +308,10 @@ void gameController::gpEndCommon(bool val) {
   // declined); that end was already counted and must not be reported twice.
   if (endReported_) return;
   endReported_ = true;
+  if (val)
+    levelHelp::passed(MODE_LEVELS, currentLevel);
+  else
+    levelHelp::failed(MODE_LEVELS, currentLevel);
   if (val) playerPrefz::addSession(mode);
   // The level result is reported with the level-end ad, after it: without an ad manager neither
   // the ad nor the event happens.

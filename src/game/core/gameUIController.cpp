@@ -7,6 +7,8 @@
 #include "game/core/timeController.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/player/bridgeUtils.h"
+#include "game/presentation/cutscene_camOnly.h"
+#include "game/presentation/moduleAfterEffects.h"
 #include "game/services/ZEPAnalyticsManager.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -29,6 +31,12 @@ void show(const ft::Ref<ft::GameObject>& o, bool on) {
 void tint(const ft::Ref<ft::GameObject>& o, glm::vec4 c) {
   if (!o) return;
   if (auto* g = o->getComponent<ft::Graphic>()) g->color = c;
+}
+
+// The chosen option carries a mark of its own (its child "Chosen"), not only a tint.
+void markChosen(const ft::Ref<ft::GameObject>& o, bool chosen) {
+  if (!o) return;
+  if (auto* mark = o->transform().find("Chosen")) mark->gameObject().setActive(chosen);
 }
 
 // The level number the HUD's events carry: the stored current level of level mode.
@@ -134,7 +142,18 @@ void gameUIController::OK_gameplayStart() {
   resumeButton();
   statics_::GAMEPLAY_STARTED = true;
   // The hub's camera-only cutscene ends its intro.
-  if (bridgeUtils::instance) partner::callOn(bridgeUtils::instance->cutScr.get(), "okButton");
+  if (bridgeUtils::instance) {
+    ft::Component* intro = bridgeUtils::instance->cutScr.get();
+    if (auto* shot = dynamic_cast<cutscene_camOnly*>(intro))
+      shot->okButton();
+    else
+      partner::callOn(intro, "okButton");
+  }
+}
+
+void gameUIController::objectiveBack() {
+  // The objective closes the way its confirm does, once the confirm is there to press.
+  if (!typing || (buttonTYP && buttonTYP->activeInHierarchy())) OK_gameplayStart();
 }
 
 void gameUIController::showObjectiveQues() {
@@ -160,7 +179,7 @@ void gameUIController::hideShowPanels(int num) {
 }
 
 void gameUIController::setDialogueBar(bool shown) {
-  partner::call("moduleAfterEffects", "hideFB", shown);
+  if (moduleAfterEffects::instance) moduleAfterEffects::instance->hideFB(shown);
 }
 
 void gameUIController::hideControls() {
@@ -191,6 +210,8 @@ void gameUIController::hideShowThingsPauseMenu(bool b) {
 void gameUIController::tintChoice(bool steeringActive) {
   tint(Steering, steeringActive ? kGrey : kWhite);
   tint(LeftRightButton, steeringActive ? kWhite : kGrey);
+  markChosen(Steering, steeringActive);
+  markChosen(LeftRightButton, !steeringActive);
 }
 
 void gameUIController::SteeringOn() {
@@ -225,7 +246,7 @@ void gameUIController::BUttonsoN() {
 
 void gameUIController::pauseButton() {
   if (!gameController::GamePlayOver) {
-    ft::log::error("AD And Analytics");
+    ft::log::info("AD And Analytics");
     if (auto* ads = ZEPAdsManager::instance.get()) ads->ShowInterstitial();
     ZEPAnalyticsManager::send("Level-" + levelTag() + "-Pause");
     ft::AudioListener::setPause(true);
@@ -526,6 +547,7 @@ FT_COMPONENT(gameUIController) {
   t.method("Fail_score", &gameUIController::Fail_score);
   t.method("Fail_watchVideo_panel", &gameUIController::Fail_watchVideo_panel);
   t.method("watchVideoOffer", &gameUIController::watchVideoOffer);
+  t.method("objectiveBack", &gameUIController::objectiveBack);
   t.method("OnRewardedComplete", &gameUIController::OnRewardedComplete);
   t.method("setRewardText", &gameUIController::setRewardText);
   t.method("setTextFailMessage", &gameUIController::setTextFailMessage);

@@ -91,6 +91,8 @@ class gameUIController : public ft::Component {
   // ---- buttons and scene events
   void OK_gameplayStart();
   void showObjectiveQues();
+  // The back key on the objective panel: its confirm, once the confirm is shown.
+  void objectiveBack();
   void pauseButton();
   void resumeButton();
   void restartButton();

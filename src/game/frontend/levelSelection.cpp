@@ -77,7 +77,7 @@ void levelSelection::refreshCash() {
 
 void levelSelection::M_mode(int i) {
   statics_::MODE = i;
-  ft::log::error("AD And Analytics");
+  ft::log::info("AD And Analytics");
   if (i == 1) {
     show(M_PANEL, false);
     show(M_LEVELS, true);
@@ -227,7 +227,7 @@ void levelSelection::back() {
 }
 
 void levelSelection::zwatchVideoButton() {
-  ft::log::error("AD And Analytics");
+  ft::log::info("AD And Analytics");
   auto* ads = ZEPAdsManager::instance.get();
   if (!ads) {
     ft::log::info("levelSelection: no ad manager, no unlock video");

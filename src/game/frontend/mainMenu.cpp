@@ -7,6 +7,7 @@
 #include "game/core/playerPrefz.h"
 #include "game/core/statics_.h"
 #include "game/frontend/adszManager.h"
+#include "game/frontend/panelStack.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/services/ZEPAnalyticsManager.h"
 #include "platform/device.h"
@@ -32,6 +33,16 @@ void show(const ft::Ref<ft::GameObject>& o, bool on) {
 void tint(const ft::Ref<ft::GameObject>& o, glm::vec4 color) {
   if (auto* p = o.get())
     if (auto* img = p->getComponent<ft::Image>()) img->color = color;
+}
+
+// The chosen option carries a mark of its own (its child "Chosen"), not only a tint.
+void markChosen(const ft::Ref<ft::GameObject>& o, bool chosen) {
+  if (auto* p = o.get())
+    if (auto* mark = p->transform().find("Chosen")) mark->gameObject().setActive(chosen);
+}
+
+void setLabel(const ft::Ref<ft::Text>& t, const char* name, bool on) {
+  if (auto* p = t.get()) p->setText(std::string(name) + (on ? ": On" : ": Off"));
 }
 
 void setLevel(const ft::AudioMixer* mixer, const char* param, float dB) {
@@ -64,7 +75,8 @@ void mainMenu::start() {
 }
 
 void mainMenu::update() {
-  if (ft::Input::getKeyUp(ft::KeyCode::Escape)) ButtonExit();
+  // A menu screen with a panel stack follows its back rule; without one, back asks to leave.
+  if (panelStack::backReleased() && !world().findObjectOfType<panelStack>()) ButtonExit();
 }
 
 void mainMenu::refreshCash() {
@@ -81,7 +93,7 @@ void mainMenu::playButton() {
 }
 
 void mainMenu::ButtonSettings() {
-  ft::log::error("AD And Analytics");
+  ft::log::info("AD And Analytics");
   if (ZEPAnalyticsManager::instance) {
     if (auto* ads = ZEPAdsManager::instance.get()) ads->ShowInterstitial();
     ZEPAnalyticsManager::send(Ev::SettingsBtn);
@@ -102,7 +114,9 @@ void mainMenu::soundFX() {
 void mainMenu::refreshSounds() {
   if (auto* img = I_Music.get()) img->overrideSprite = statics_::music ? nullptr : S_MusicOff;
   setLevel(MainAudioMixer, "vM", statics_::music ? float(maxVolumeMusic) : ft::kSilenceDb);
+  setLabel(musicLabel, "Music", statics_::music);
   if (auto* img = I_Sound.get()) img->overrideSprite = statics_::sound ? nullptr : S_SoundOff;
+  setLabel(soundLabel, "Sound", statics_::sound);
   setLevel(MainAudioMixer, "vFX", statics_::sound ? float(maxVolumeFx) : ft::kSilenceDb);
   for (const ft::AudioMixer* m : otherMasterAudioMixers)
     setLevel(m, "Master", statics_::sound ? kOtherMastersOnDb : ft::kSilenceDb);
@@ -116,6 +130,8 @@ void mainMenu::playButtonSound() {
 void mainMenu::tintControlChoice(int choice) {
   tint(Steering, choice == 0 ? kGrey : kWhite);
   tint(LeftRightButton, choice == 0 ? kWhite : kGrey);
+  markChosen(Steering, choice == 0);
+  markChosen(LeftRightButton, choice == 1);
 }
 
 void mainMenu::SetSteering() {
@@ -136,7 +152,7 @@ void mainMenu::LeftRightButtonsSetting() {
 }
 
 void mainMenu::ButtonExit() {
-  ft::log::error("AD And Analytics");
+  ft::log::info("AD And Analytics");
   if (ZEPAnalyticsManager::instance) {
     if (auto* ads = ZEPAdsManager::instance.get()) ads->ShowInterstitial();
     ZEPAnalyticsManager::send(Ev::ExitBtn);
@@ -224,6 +240,8 @@ FT_COMPONENT(mainMenu) {
   t.field("maxVolumeMusic", &mainMenu::maxVolumeMusic);
   t.field("MainAudioMixer", &mainMenu::MainAudioMixer);
   t.field("otherMasterAudioMixers", &mainMenu::otherMasterAudioMixers);
+  t.field("musicLabel", &mainMenu::musicLabel);
+  t.field("soundLabel", &mainMenu::soundLabel);
   t.method("playButton", &mainMenu::playButton);
   t.method("ButtonSettings", &mainMenu::ButtonSettings);
   t.method("music", &mainMenu::music);

@@ -33,6 +33,9 @@ class mainMenu : public ft::Component {
   int maxVolumeMusic = 1;                                     // decibels while music is on
   const ft::AudioMixer* MainAudioMixer = nullptr;             // exposes "vM" and "vFX"
   std::vector<const ft::AudioMixer*> otherMasterAudioMixers;  // each exposes "Master"
+  // The switches' labels, written "Music: On" / "Music: Off" so the state reads without the face.
+  ft::Ref<ft::Text> musicLabel;
+  ft::Ref<ft::Text> soundLabel;
 
   // The reward of the cash video.
   static constexpr int kVideoCash = 100;

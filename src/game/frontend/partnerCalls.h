@@ -5,8 +5,7 @@
 // reached through its static `instance` instead, so the compiler checks the call.
 //
 // The ad manager is in the build: callers reach it typed, through ZEPAdsManager::instance
-// (game/ads/ZEPAdsManager.h). By name, "ShowRewardedVideo" takes the asking component, whose
-// method "OnRewardedComplete(bool)" then hears whether the reward was earned.
+// (game/ads/ZEPAdsManager.h).
 #pragma once
 
 #include <array>
@@ -49,24 +48,6 @@ template <class... A>
 bool callOn(ft::Component* plugin, std::string_view method, A&&... args) {
   const std::array<ft::Arg, sizeof...(A)> list{ft::Arg(std::forward<A>(args))...};
   return callOnWith(plugin, method, list);
-}
-
-// By-name forms of the ad calls, for code written before the ad manager was in the build; new
-// code calls ZEPAdsManager::instance.
-inline constexpr std::string_view kAdsManager = "ZEPAdsManager";
-
-inline bool adsManagerPresent() {
-  return find(kAdsManager) != nullptr;
-}
-inline bool showInterstitial() {
-  return call(kAdsManager, "ShowInterstitial");
-}
-inline bool showBanners() {
-  return call(kAdsManager, "showBanners");
-}
-// `asker` must register a method "OnRewardedComplete(bool)".
-inline bool showRewardedVideo(ft::Component& asker) {
-  return call(kAdsManager, "ShowRewardedVideo", &asker);
 }
 
 }  // namespace game::partner

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "game/ads/ZEPAdsManager.h"
 #include "game/core/playerPrefz.h"
 #include "game/frontend/levelSelection.h"
-#include "game/frontend/partnerCalls.h"
 #include "game/player/thisGameVehicleLock.h"
 #include "game/services/ZEPAnalyticsManager.h"
 #include "platform/log.h"
@@ -166,7 +166,7 @@ void shop_script::PLAY_BUTTON() {
   show(loadingScreen, true);
   show(Shop_panel, false);
   SELECT_THIS();
-  if (partner::adsManagerPresent())
+  if (ZEPAdsManager::instance)
     ZEPAnalyticsManager::send(ZEPAnalyticsManager::ZEPAnalyticsEvent::GameModeSelected);
   nextTask.invoke();
 }
@@ -187,8 +187,8 @@ void shop_script::backButton() {
 
 void shop_script::buttonGallon(int i) {
   playerPrefz::setCurrentITEM(i);
-  ft::log::error("AD And Analytics");
-  if (partner::adsManagerPresent()) partner::showInterstitial();
+  ft::log::info("AD And Analytics");
+  if (ZEPAdsManager* ads = ZEPAdsManager::instance.get()) ads->ShowInterstitial();
   nextTask.invoke();
 }
 
@@ -204,13 +204,21 @@ void shop_script::buttonGallonRefreshold1() {
 
 void shop_script::watchVideo() {
   pendingVideo_ = Video::Refresh;
-  partner::showRewardedVideo(*this);
-  ft::log::error("AD And Analytics");
+  askForVideo();
+  ft::log::info("AD And Analytics");
 }
 
 void shop_script::WatchVideoReward() {
   pendingVideo_ = Video::Quiet;
-  partner::showRewardedVideo(*this);
+  askForVideo();
+}
+
+void shop_script::askForVideo() {
+  ZEPAdsManager* ads = ZEPAdsManager::instance.get();
+  if (!ads) return;
+  ads->ShowRewardedVideo([self = ft::Ref<shop_script>(this)](bool earned) {
+    if (shop_script* shop = self.get()) shop->OnRewardedComplete(earned);
+  });
 }
 
 void shop_script::giveReward() {

@@ -97,6 +97,7 @@ class shop_script : public ft::Component {
   static constexpr int32_t kVideoReward = 100;
 
  private:
+  void askForVideo();  // the answer comes to OnRewardedComplete
   int vehicleCount() const;
   int32_t priceOf(int i) const;
   void showBars(int x);

@@ -99,7 +99,9 @@ void farmingToolsSelection::AllSet() {
   const std::size_t n = static_cast<std::size_t>(currentToolNumber - 1);
   currentTool = (tools && currentToolNumber >= 1 && n < tools->childCount()) ? tools->child(n) : nullptr;
   if (!currentTool) {
-    ft::log::error("farmingToolsSelection: there is no free-standing tool {}", currentToolNumber);
+    // Tool 0 is a level without a tool to fetch (the deliveries): nothing to point at, no fault.
+    if (currentToolNumber != 0)
+      ft::log::error("farmingToolsSelection: there is no free-standing tool {}", currentToolNumber);
     return;
   }
   setParticles(currentToolNumber - 1);

@@ -1,5 +1,8 @@
 #include "game/player/fuelHandling.h"
 
+#include <algorithm>
+#include <string>
+
 #include "game/core/gameController.h"
 #include "game/frontend/soundManager.h"
 #include "platform/device.h"
@@ -15,6 +18,11 @@ void fuelHandling::awake() {
 
 void fuelHandling::showGauge() {
   if (auto* bar = fuelBar.get()) bar->setFillAmount(currentfuel);
+  // The number, so the gauge does not rest on its colour alone.
+  if (auto* t = fuelText.get()) {
+    std::string percent = std::to_string(int(std::clamp(currentfuel, 0.0f, 1.0f) * 100.0f + 0.5f)) + "%";
+    if (t->text() != percent) t->setText(std::move(percent));
+  }
   if (auto* alarm = lowFuelAlarm.get()) {
     const bool low = currentfuel < kLowFuel;
     if (alarm->activeSelf() != low) alarm->setActive(low);
@@ -48,6 +56,7 @@ FT_COMPONENT(fuelHandling) {
   t.field("once", &fuelHandling::once);
   t.field("pause", &fuelHandling::pause);
   t.field("lowFuelAlarm", &fuelHandling::lowFuelAlarm);
+  t.field("fuelText", &fuelHandling::fuelText);
   t.method("refill", &fuelHandling::refill);
 }
 

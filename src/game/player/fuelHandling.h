@@ -16,6 +16,7 @@ class fuelHandling : public ft::Component {
   bool once = false;                     // the empty-tank failure has been raised
   bool pause = false;                    // consumption stopped
   ft::Ref<ft::GameObject> lowFuelAlarm;  // optional: shown while the tank is nearly empty
+  ft::Ref<ft::Text> fuelText;            // optional: the fuel left as a percentage, beside the gauge
 
   static constexpr float kLowFuel = 0.2f;
 

@@ -7,6 +7,7 @@
 #include "game/player/GenericIks.h"
 #include "game/player/HumanoidPlayerController.h"
 #include "game/player/thisGameVehicleLock.h"
+#include "game/presentation/moduleAfterEffects.h"
 #include "platform/world.h"
 
 namespace game {
@@ -39,7 +40,7 @@ void playerTriggers::onTriggerEnter(ft::Collider& other) {
     ft::Transform* bike = p ? p->parent() : nullptr;
     if (bike && thisGameVehicleLock::instance) thisGameVehicleLock::instance->CheckBike(bike);
   }
-  if (o.compareTag("assignC")) partner::call("moduleAfterEffects", "showDial", ft::Arg(3));
+  if (o.compareTag("assignC") && moduleAfterEffects::instance) moduleAfterEffects::instance->showDial(3.0f);
   if (o.compareTag("water")) invoke("drowned", kDrownDelay);
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "game/city/citizenWanders.h"
+#include "game/city/taxi_game_flow.h"
 #include "game/core/gameController.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/missions/FarmingGameController.h"
@@ -20,13 +22,17 @@ namespace {
 constexpr float kDeafTime = 3.0f;
 constexpr int kTrafficLayer = 13;
 constexpr float kWreckDelay = 0.3f;
-constexpr std::string_view kCitizenHit = "takar";
 
 // The object that carries a collider: its body's object (a collider on a child of a body belongs
 // to the body's object), else the collider's own object.
 ft::GameObject& carrierOf(ft::Collider& c) {
   if (ft::Rigidbody* rb = c.attachedRigidbody()) return rb->gameObject();
   return c.gameObject();
+}
+
+// A pedestrian run over: its own hit handling (the level fails through it).
+void hitCitizen(ft::GameObject& citizen) {
+  if (auto* c = citizen.getComponent<citizenWanders>()) c->takar();
 }
 
 void toFarmingTool(bool val) {
@@ -48,7 +54,7 @@ void playerTriggersCar::update() {
   if (!cantDamage || disabled) return;
   timex += ft::Time::deltaTime();
   if (timex > timeLimit) {
-    partner::call("taxi_game_flow", "triggered", temp.get());
+    if (taxi_game_flow::instance) taxi_game_flow::instance->triggered(temp.get());
     fail();
   }
 }
@@ -67,7 +73,7 @@ void playerTriggersCar::onTriggerEnter(ft::Collider& other) {
   ft::GameObject& carrier = carrierOf(other);
   if (carrier.compareTag("citizen")) {
     ft::log::info("playerTriggersCar: hit citizen {}", carrier.path());
-    carrier.sendMessage(kCitizenHit);
+    hitCitizen(carrier);
   }
   if (carrier.compareTag("coin")) partner::call("tankt_main_cont", "itemPicked", &carrier.transform());
 }
@@ -81,7 +87,7 @@ void playerTriggersCar::onCollisionEnter(const ft::Collision& c) {
   if (disabled || !c.bodyObject) return;
   ft::GameObject& other = c.gameObject();
   if (other.compareTag("citizen")) {
-    other.sendMessage(kCitizenHit);
+    hitCitizen(other);
   } else if (other.layer() == kTrafficLayer) {
     partner::call("tankt_main_cont", "trafficCollision", &other);
   } else if (other.compareTag("item")) {

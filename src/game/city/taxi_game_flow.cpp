@@ -1,8 +1,15 @@
-#include "game/missions/taxi_game_flow.h"
+#include "game/city/taxi_game_flow.h"
+
+#include <memory>
+#include <string>
 
 #include "game/action/Character_Controller.h"
+#include "game/city/levelTransFlyTaxi.h"
+#include "game/core/gameController.h"
 #include "game/core/gameUIController.h"
+#include "game/core/playerPrefz.h"
 #include "game/player/controller_kit_qdk.h"
+#include "game/presentation/cutsceneController.h"
 #include "game/utils/smoothFollowPosition.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -48,6 +55,58 @@ void taxi_game_flow::awake() {
     return;
   }
   instance = this;
+  const int level = playerPrefz::getCurrentLevel(1);
+  ft::Transform& me = transform();
+  ft::GameObject* child = level >= 1 && static_cast<std::size_t>(level) <= me.childCount()
+                              ? &me.child(static_cast<std::size_t>(level - 1))->gameObject()
+                              : nullptr;
+  currentLevScr = child ? child->getComponent<levelTransFlyTaxi>() : nullptr;
+  // Only the current level's child stays active; a level that is no taxi level (one the host has
+  // no child or no step engine for) runs no taxi steps at all.
+  for (std::size_t i = 0; i < me.childCount(); ++i)
+    me.child(i)->gameObject().setActive(currentLevScr && static_cast<int>(i) == level - 1);
+  if (!currentLevScr) {
+    ft::log::info("level not found !");
+    return;
+  }
+  if (currentLevScr->cutsceneInStart) startSequence(introCutscene());
+}
+
+// The level's first cutscene plays before its objective: the objective panel waits until it ends.
+ft::Sequence taxi_game_flow::introCutscene() {
+  if (!cutsceneController::instance)
+    co_await ft::waitUntil([] { return bool(cutsceneController::instance); });
+  cutsceneController& cuts = *cutsceneController::instance;
+  if (!cuts.cutsceneAvailable()) co_return;
+  auto objectiveHeld = std::make_shared<bool>(false);
+  cuts.playCutscene([objectiveHeld] {
+    if (!*objectiveHeld) return;
+    if (auto* ui = gameUIController::instance.get())
+      if (ui->objectivePanel && !gameController::GamePlayOver) ui->objectivePanel->setActive(true);
+  });
+  while (cuts.playing()) {
+    if (auto* ui = gameUIController::instance.get())
+      if (ui->objectivePanel && ui->objectivePanel->activeSelf()) {
+        ui->objectivePanel->setActive(false);
+        *objectiveHeld = true;
+      }
+    co_await ft::nextFrame();
+  }
+}
+
+void taxi_game_flow::triggered(ft::GameObject* oth) {
+  if (currentLevScr) currentLevScr->triggered(oth);
+}
+
+// A level without patients (a total of 0) shows no counter.
+void taxi_game_flow::setPC(int a, int b) {
+  svPC = b;
+  if (patientCountText) patientCountText->gameObject().setActive(b > 0);
+  setPC(a);
+}
+
+void taxi_game_flow::setPC(int a) {
+  if (patientCountText) patientCountText->setText(std::to_string(a) + "/" + std::to_string(svPC));
 }
 
 void taxi_game_flow::onDestroy() {
@@ -148,6 +207,14 @@ FT_COMPONENT(taxi_game_flow) {
   t.field("players_", &taxi_game_flow::players_);
   t.field("vehicles_", &taxi_game_flow::vehicles_);
   t.field("cams_", &taxi_game_flow::cams_);
+  t.field("currentLevScr", &taxi_game_flow::currentLevScr);
+  t.field("triggerPlayer", &taxi_game_flow::triggerPlayer);
+  t.field("triggerVehicle", &taxi_game_flow::triggerVehicle);
+  t.field("patientCountText", &taxi_game_flow::patientCountText);
+  t.field("svPC", &taxi_game_flow::svPC);
+  t.method("triggered", &taxi_game_flow::triggered);
+  t.method("setPC", static_cast<void (taxi_game_flow::*)(int, int)>(&taxi_game_flow::setPC));
+  t.method("setPCServed", static_cast<void (taxi_game_flow::*)(int)>(&taxi_game_flow::setPC));
   t.method("activeThisPlayer", &taxi_game_flow::activeThisPlayer);
   t.method("activeThisVehicle", &taxi_game_flow::activeThisVehicle);
   t.method("activeThisCamera", &taxi_game_flow::activeThisCamera);

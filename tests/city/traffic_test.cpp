@@ -1,0 +1,116 @@
+// Traffic placement on waypoint paths, the straight car and the wheel spinner.
+#include <cmath>
+#include <set>
+#include <sstream>
+
+#include "city_fixture.h"
+#include "game/city/openWorldVehicles_module.h"
+#include "platform/paths.h"
+
+namespace game::test {
+namespace {
+
+// `paths` paths of `points` waypoints each (50 m apart on x), `cars` cars parked at z = -100.
+std::string trafficScene(int paths, int points, int cars, int perWayP) {
+  std::ostringstream s;
+  s << R"({"objects": [
+  {"name": "Paths", "children": [)";
+  for (int p = 0; p < paths; ++p) {
+    s << (p ? "," : "") << R"({"name": "Path)" << p
+      << R"(", "components": [{"type": "WaypointPath"}], "children": [)";
+    for (int w = 0; w < points; ++w)
+      s << (w ? "," : "") << R"({"name": "W)" << w << R"(", "position": [)" << p * 50 << ", 0, " << w * 10
+        << "]}";
+    s << "]}";
+  }
+  s << R"(]},
+  {"name": "Cars", "children": [)";
+  for (int c = 0; c < cars; ++c)
+    s << (c ? "," : "") << R"({"name": "Car)" << c << R"(", "position": [)" << c * 5
+      << R"(, 0, -100], "components": [{"type": "PathMover", "speed": 4}]})";
+  s << R"(]},
+  {"name": "Traffic", "components": [{"type": "openWorldVehicles_module", "pkgs": "/Paths", "cars": "/Cars", "perWayP": )"
+    << perWayP << "}]}]}";
+  return s.str();
+}
+
+class Traffic : public CityWorld {
+ protected:
+  ft::PathMover& mover(int c) { return *at("/Cars/Car" + std::to_string(c)).getComponent<ft::PathMover>(); }
+};
+
+TEST_F(Traffic, CarsArePlacedAFewAtATimeEachPathOnDistinctWaypoints) {
+  load(trafficScene(4, 5, 10, 3));
+  auto& module = *at("/Traffic").getComponent<openWorldVehicles_module>();
+  seconds(0.45);
+  EXPECT_EQ(module.carIndex, 0);
+  EXPECT_FALSE(mover(0).isMoving());
+  // About 0.08 s a car after the first half second.
+  seconds(0.15);
+  EXPECT_GE(module.carIndex, 1);
+  EXPECT_LT(module.carIndex, 4);
+  seconds(1.5);
+  EXPECT_EQ(module.carIndex, 10);
+  // Paths 1 to 3 take three cars each, path 4 the last one; on each path every car starts on a
+  // waypoint of its own.
+  const int expected[] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3};
+  std::set<std::pair<int, int>> starts;
+  for (int c = 0; c < 10; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_TRUE(mover(c).isMoving());
+    EXPECT_EQ(mover(c).path.get(), &at("/Paths/Path" + std::to_string(expected[c])));
+    EXPECT_TRUE(starts.insert({expected[c], mover(c).startPoint}).second)
+        << "two cars started on one waypoint";
+  }
+}
+
+TEST_F(Traffic, SurplusCarsStayWhereTheSceneParkedThem) {
+  load(trafficScene(2, 4, 7, 2));
+  seconds(2);
+  for (int c = 0; c < 7; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(mover(c).isMoving(), c < 4);
+    if (c >= 4) {
+      EXPECT_NEAR(at("/Cars/Car" + std::to_string(c)).transform().position().z, -100.0f, 1e-3);
+    }
+  }
+}
+
+TEST_F(Traffic, APathWithFewerWaypointsThanCarsPerPathTakesOneCarPerWaypoint) {
+  load(trafficScene(2, 2, 6, 3));
+  seconds(2);
+  // Two cars on each path, on waypoints 0 and 1; the rest stay parked.
+  std::set<std::pair<const ft::GameObject*, int>> starts;
+  int moving = 0;
+  for (int c = 0; c < 6; ++c)
+    if (mover(c).isMoving()) {
+      ++moving;
+      EXPECT_TRUE(starts.insert({mover(c).path.get(), mover(c).startPoint}).second);
+    }
+  EXPECT_EQ(moving, 4);
+}
+
+TEST_F(CityWorld, TheStraightCarTheWheelsAndAFire) {
+  load(R"({"objects": [
+    {"name": "Car", "position": [0, 0, 0], "rotation": [0, 90, 0], "components": [
+       {"type": "carFwd", "speed": 6}, {"type": "Rigidbody", "isKinematic": true},
+       {"type": "BoxCollider", "size": [2, 1, 4]},
+       {"type": "wheelGhumao", "tires": ["/Car/Wheel"], "speed": 3}],
+     "children": [{"name": "Wheel"}]},
+    {"name": "Fire", "tag": "Fire", "position": [30, 0, 0], "components": [
+       {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}]}
+  ]})");
+  seconds(0.5);
+  // 6 m a second along its forward (+X here); the wheel 3 degrees a frame about its own x.
+  EXPECT_NEAR(at("/Car").transform().position().x, 3.0f, 0.15f);
+  EXPECT_NEAR(at("/Car").transform().position().z, 0.0f, 1e-3);
+  const glm::vec3 up = at("/Car/Wheel").transform().localRotation() * glm::vec3(0, 1, 0);
+  EXPECT_NEAR(up.x, 0.0f, 1e-4);  // about x only
+  EXPECT_NEAR(glm::degrees(std::acos(up.y)), 3.0f * 31, 3.5f);
+  EXPECT_TRUE(at("/Fire").activeSelf());
+  seconds(4.5);
+  EXPECT_FALSE(at("/Fire").activeSelf());
+}
+
+}  // namespace
+}  // namespace game::test

@@ -1,0 +1,141 @@
+// The panel stack behind the back rule: panels close newest first whatever their order in the
+// list, a panel that opens is raised above the other raised panels (never above what stays over
+// them), results and loading screens hold, a covered panel hides its window, and the back key,
+// the phone's back key (Escape) and a gamepad's B ("Cancel") all run it on release.
+#include <gtest/gtest.h>
+
+#include "frontend_fixture.h"
+#include "game/frontend/panelStack.h"
+#include "platform/input.h"
+
+namespace fttest {
+namespace {
+
+class PanelStack : public FrontendWorld {
+ protected:
+  game::panelStack& open() {
+    scene(R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "panelStack",
+        "panels": [{"panel": "/Canvas/B"},
+                   {"panel": "/Canvas/A", "hideWhenCovered": "/Canvas/A/Window"},
+                   {"panel": "/Canvas/Custom", "onClose": [{"target": "/Flag@panelSwitch", "method": "SetActive", "arg": true}]},
+                   {"panel": "/Canvas/Result", "closable": false, "raise": false},
+                   {"panel": "/Canvas/Loading", "closable": false, "raise": false}],
+        "onBack": [{"target": "/Asked@panelSwitch", "method": "SetActive", "arg": true}]}],
+       "children": [
+        {"name": "A", "active": false, "children": [{"name": "Window"}]},
+        {"name": "B", "active": false},
+        {"name": "Custom", "active": false},
+        {"name": "Result", "active": false},
+        {"name": "Loading", "active": false}]},
+      {"name": "Flag", "active": false, "components": [{"type": "panelSwitch"}]},
+      {"name": "Asked", "active": false, "components": [{"type": "panelSwitch"}]}]})");
+    frame();
+    return get<game::panelStack>("/Canvas");
+  }
+  void show(const char* path, bool on) { at(path).setActive(on); }
+  bool shown(const char* path) { return at(path).activeSelf(); }
+  int index(const char* path) { return at(path).transform().siblingIndex(); }
+};
+
+TEST_F(PanelStack, ClosesTheNewestFirstThenRunsTheScreensOwnBack) {
+  game::panelStack& s = open();
+  show("/Canvas/A", true);
+  frame();
+  show("/Canvas/B", true);
+  frame();
+  EXPECT_EQ(s.top(), &at("/Canvas/B"));
+  s.back();
+  EXPECT_FALSE(shown("/Canvas/B"));
+  EXPECT_TRUE(shown("/Canvas/A"));
+  s.back();
+  EXPECT_FALSE(shown("/Canvas/A"));
+  EXPECT_FALSE(shown("/Asked"));
+  s.back();  // nothing open: the screen's own step
+  EXPECT_TRUE(shown("/Asked"));
+  EXPECT_EQ(s.top(), nullptr);
+
+  // A panel with its own close runs that instead of being switched off.
+  show("/Canvas/Custom", true);
+  s.back();
+  EXPECT_TRUE(shown("/Flag"));
+  EXPECT_TRUE(shown("/Canvas/Custom"));
+}
+
+TEST_F(PanelStack, AnOpeningPanelIsRaisedAboveTheOthersButNotAboveWhatStaysOver) {
+  game::panelStack& s = open();
+  show("/Canvas/B", true);
+  frame();
+  show("/Canvas/A", true);  // A sits before B among the children: it is raised above B
+  frame();
+  EXPECT_GT(index("/Canvas/A"), index("/Canvas/B"));
+  EXPECT_GT(index("/Canvas/Result"), index("/Canvas/A"));
+  EXPECT_EQ(index("/Canvas/Loading"), 4);
+  // Two panels opening in one frame stack in the order of the list.
+  s.back();
+  s.back();
+  show("/Canvas/A", true);
+  show("/Canvas/B", true);
+  frame();
+  EXPECT_EQ(s.top(), &at("/Canvas/A"));
+  EXPECT_EQ(s.openCount(), 2);
+}
+
+TEST_F(PanelStack, PanelsThatAreNotClosableHoldTheBackKey) {
+  game::panelStack& s = open();
+  show("/Canvas/A", true);
+  show("/Canvas/Result", true);
+  frame();
+  s.back();
+  EXPECT_TRUE(shown("/Canvas/Result"));
+  EXPECT_TRUE(shown("/Canvas/A"));
+  EXPECT_FALSE(shown("/Asked"));
+  // Once the result goes, the panel under it is on top again.
+  show("/Canvas/Result", false);
+  s.back();
+  EXPECT_FALSE(shown("/Canvas/A"));
+}
+
+TEST_F(PanelStack, ACoveredPanelHidesItsWindowUntilItIsOnTopAgain) {
+  game::panelStack& s = open();
+  show("/Canvas/A", true);
+  frame();
+  EXPECT_TRUE(shown("/Canvas/A/Window"));
+  show("/Canvas/B", true);
+  frame();
+  EXPECT_FALSE(shown("/Canvas/A/Window"));
+  s.back();
+  EXPECT_TRUE(shown("/Canvas/A/Window"));
+  // Closed while covered, it opens next time with its window.
+  show("/Canvas/B", true);
+  frame();
+  show("/Canvas/A", false);
+  show("/Canvas/B", false);
+  frame();
+  EXPECT_TRUE(shown("/Canvas/A/Window"));
+}
+
+TEST_F(PanelStack, TheBackKeysRunItOnRelease) {
+  open();
+  auto& input = *world->system<ft::InputSystem>();
+  show("/Canvas/A", true);
+  frame();
+  input.pushKey(ft::KeyCode::Escape, true);
+  frame();
+  EXPECT_TRUE(shown("/Canvas/A"));  // pressed, not yet released
+  input.pushKey(ft::KeyCode::Escape, false);
+  frame();
+  EXPECT_FALSE(shown("/Canvas/A"));
+
+  show("/Canvas/B", true);
+  frame();
+  ft::Controls::setButton("Cancel", true);
+  frame();
+  EXPECT_TRUE(shown("/Canvas/B"));
+  ft::Controls::setButton("Cancel", false);
+  frame();
+  EXPECT_FALSE(shown("/Canvas/B"));
+}
+
+}  // namespace
+}  // namespace fttest

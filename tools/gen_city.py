@@ -1,0 +1,443 @@
+# Writes the town of the city pack (prefabs/town/Town.json): the ground, the avenue and the cross
+# streets, the blocks with their pavements (the walkable ground of the navigation mesh) and their
+# buildings, the market square with the town's dustbins round it and the depot's drop point at its
+# north end, the hospital, the bus stop, the taxi pick-up and drop-off places and the road blocks of
+# the flying layer. Also the pedestrians and their walking loops (prefabs/town/Citizens.json), the
+# traffic cars and their paths (prefabs/town/Traffic.json) and the garbage-run levels
+# (prefabs/levels/Level21.json, Level22.json). Run from the repository root: python3 tools/gen_city.py
+#
+# Town plan (metres, +X east, +Z north): the avenue runs east-west along z = 0 (20 wide, x -110 to
+# 130). Four cross streets (10 wide) run north-south at x = -80, -20, 40 and 100 from z = -100 to
+# 100, and a north and a south street (10 wide) join them at z = 95 and z = -95. Between the cross
+# streets lie five columns of blocks north and south of the avenue; the middle column is the market
+# square (x -15 to 35, z -90 to 90), open paving the avenue runs through. Each other block has a 4 m
+# pavement round its edge and its buildings inside that.
+import json
+import os
+
+ROOT = 'content/city/prefabs'
+
+GREY = [0.3, 0.3, 0.32, 1]
+PAVEMENT = [0.72, 0.7, 0.66, 1]
+AVENUE_HALF = 10
+STREET_HALF = 5
+CROSS_X = [-80, -20, 40, 100]
+NORTH_Z = 95
+TOWN_W, TOWN_E = -110, 130
+PAVEMENT_W = 4
+KERB = 0.15  # pavement height
+
+
+def r(v):
+    return round(v, 3)
+
+
+def visual(name, pos, size, color, shape='Box', rot=None, texture=None, tiling=None, layer=None, collider=False):
+    mat = {'color': color}
+    if texture:
+        mat['texture'] = texture
+        mat['tiling'] = tiling or [1, 1]
+    o = {'name': name}
+    if layer:
+        o['layer'] = layer
+    o['position'] = [r(p) for p in pos]
+    if rot:
+        o['rotation'] = rot
+    o['scale'] = [r(s) for s in size]
+    o['components'] = [{'type': 'MeshFilter', 'shape': shape}, {'type': 'MeshRenderer', 'material': mat}]
+    if collider:
+        o['components'].append({'type': 'BoxCollider'})
+    if layer == 'building':  # pedestrians walk round buildings
+        o['components'].append({'type': 'NavMeshSurface', 'area': 'NotWalkable'})
+    return o
+
+
+def group(name, children, pos=None, comps=None, tag=None, layer=None, active=None, rot=None):
+    o = {'name': name}
+    if tag:
+        o['tag'] = tag
+    if layer:
+        o['layer'] = layer
+    if active is not None:
+        o['active'] = active
+    if pos:
+        o['position'] = [r(p) for p in pos]
+    if rot:
+        o['rotation'] = rot
+    if comps:
+        o['components'] = comps
+    o['children'] = children
+    return o
+
+
+def point(name, pos, rot=None):
+    o = {'name': name, 'position': [r(p) for p in pos]}
+    if rot:
+        o['rotation'] = rot
+    return o
+
+
+# ---- blocks ---------------------------------------------------------------------------------------
+
+def blocks():
+    """The blocks as (name, x0, x1, z0, z1), west to east, north row then south row."""
+    xs = [TOWN_W] + [c for x in CROSS_X for c in (x - STREET_HALF, x + STREET_HALF)] + [TOWN_E]
+    spans = [(xs[i], xs[i + 1]) for i in range(0, len(xs), 2)]
+    out = []
+    for row, (z0, z1) in (('North', (AVENUE_HALF, NORTH_Z - STREET_HALF)),
+                          ('South', (-(NORTH_Z - STREET_HALF), -AVENUE_HALF))):
+        for i, (x0, x1) in enumerate(spans):
+            if i != SQUARE_COLUMN:
+                out.append((f'{row}{i + 1}', x0, x1, z0, z1))
+    return out
+
+
+SQUARE_COLUMN = 2  # the third column of blocks is the market square
+SQUARE_X0, SQUARE_X1 = CROSS_X[1] + STREET_HALF, CROSS_X[2] - STREET_HALF
+SQUARE_Z = NORTH_Z - STREET_HALF
+SQUARE_STRIP = 3  # the raised pavements along the square's west and east sides
+
+
+BLOCKS = blocks()
+BLOCK = {b[0]: b for b in BLOCKS}
+
+# Buildings per block: (x0, x1, z0, z1, height, colour) inside the pavement, in block-local fractions.
+PALETTE = [[0.78, 0.62, 0.48, 1], [0.62, 0.66, 0.72, 1], [0.85, 0.8, 0.62, 1], [0.55, 0.6, 0.52, 1],
+           [0.74, 0.5, 0.44, 1], [0.66, 0.62, 0.7, 1]]
+
+
+def buildings(name, x0, x1, z0, z1, k):
+    """Two or three buildings filling the block inside its pavement, with a gap between them."""
+    inset = PAVEMENT_W + 1.5
+    bx0, bx1, bz0, bz1 = x0 + inset, x1 - inset, z0 + inset, z1 - inset
+    out = []
+    if bx1 - bx0 < 8:
+        return out
+    depth = bz1 - bz0
+    parts = 3 if depth > 60 else 2
+    gap = 6
+    seg = (depth - gap * (parts - 1)) / parts
+    for p in range(parts):
+        za = bz0 + p * (seg + gap)
+        h = 8 + ((k * 7 + p * 5) % 4) * 4
+        cx, cz = (bx0 + bx1) / 2, za + seg / 2
+        out.append(visual(f'Building{p + 1}', [cx, h / 2, cz], [bx1 - bx0, h, seg], PALETTE[(k + p) % len(PALETTE)],
+                          layer='building', collider=True))
+    return out
+
+
+def block(b, k):
+    name, x0, x1, z0, z1 = b
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    w, d = x1 - x0, z1 - z0
+    children = [{'name': 'Pavement', 'position': [r(cx), KERB / 2, r(cz)], 'scale': [r(w), KERB, r(d)],
+                 'components': [{'type': 'MeshFilter', 'shape': 'Box'},
+                                {'type': 'MeshRenderer', 'material': {'color': PAVEMENT, 'texture': 'paving',
+                                                                      'tiling': [r(w / 4), r(d / 4)]}},
+                                {'type': 'BoxCollider'},
+                                {'type': 'NavMeshSurface'}]}]
+    if name not in ('North4', 'South2'):  # the hospital's and the bus station's blocks are built below
+        children += buildings(name, x0, x1, z0, z1, k)
+    return group(name, children)
+
+
+# ---- streets --------------------------------------------------------------------------------------
+
+def street(name, x0, x1, z0, z1, along_x):
+    w, d = x1 - x0, z1 - z0
+    tiling = [r(w / 10), 1] if along_x else [1, r(d / 10)]
+    return visual(name, [(x0 + x1) / 2, 0.02, (z0 + z1) / 2], [w, 0.04, d], GREY, texture='road', tiling=tiling)
+
+
+def streets():
+    out = [street('Avenue', TOWN_W, TOWN_E, -AVENUE_HALF, AVENUE_HALF, True)]
+    for i, x in enumerate(CROSS_X):
+        out.append(street(f'Cross{i + 1}', x - STREET_HALF, x + STREET_HALF, -NORTH_Z - STREET_HALF,
+                          NORTH_Z + STREET_HALF, False))
+    out.append(street('NorthStreet', CROSS_X[0] - STREET_HALF, CROSS_X[-1] + STREET_HALF, NORTH_Z - STREET_HALF,
+                      NORTH_Z + STREET_HALF, True))
+    out.append(street('SouthStreet', CROSS_X[0] - STREET_HALF, CROSS_X[-1] + STREET_HALF, -NORTH_Z - STREET_HALF,
+                      -NORTH_Z + STREET_HALF, True))
+    # The white centre line of the avenue.
+    out.append(visual('AvenueLine', [(TOWN_W + TOWN_E) / 2, 0.045, 0], [TOWN_W * -1 + TOWN_E, 0.01, 0.3],
+                      [0.95, 0.95, 0.9, 1]))
+    return out
+
+
+# ---- places ---------------------------------------------------------------------------------------
+
+def hospital():
+    _, x0, x1, z0, z1 = BLOCK['North4']
+    cx = (x0 + x1) / 2
+    front = z0 + PAVEMENT_W + 2  # the hospital faces the avenue
+    return group('Hospital', [
+        visual('Building', [cx, 9, front + 15], [36, 18, 30], [0.95, 0.95, 0.96, 1], layer='building', collider=True),
+        visual('Wing', [cx, 5, front + 45], [24, 10, 24], [0.9, 0.9, 0.92, 1], layer='building', collider=True),
+        visual('CrossV', [cx, 14, front - 0.1], [1.6, 5, 0.2], [0.85, 0.1, 0.1, 1]),
+        visual('CrossH', [cx, 14, front - 0.1], [5, 1.6, 0.2], [0.85, 0.1, 0.1, 1]),
+        visual('Canopy', [cx, 4, front - 1.5], [10, 0.3, 3], [0.8, 0.82, 0.85, 1]),
+        # Where patients are picked up and set down: the kerb in front of the door.
+        point('Entrance', [cx, 0, AVENUE_HALF - 3], [0, 180, 0]),
+        point('Door', [cx, KERB, front - 1]),
+    ])
+
+
+def bus_stop():
+    _, x0, x1, z0, z1 = BLOCK['South2']
+    cx = (x0 + x1) / 2
+    kerb = -AVENUE_HALF - 1.5
+    return group('BusStop', [
+        visual('Roof', [cx, 2.8, kerb - 0.2], [6, 0.15, 2.2], [0.25, 0.45, 0.7, 1]),
+        visual('Back', [cx, 1.5, kerb - 1.2], [6, 2.6, 0.1], [0.6, 0.75, 0.85, 0.6]),
+        visual('Bench', [cx, 0.6, kerb - 0.7], [4, 0.12, 0.6], [0.45, 0.3, 0.2, 1]),
+        visual('Sign', [cx + 3.5, 1.6, kerb + 0.6], [0.12, 3.2, 0.12], [0.9, 0.75, 0.1, 1], shape='Cylinder'),
+        visual('Station', [cx, 6, z0 + 30], [30, 12, 30], [0.7, 0.74, 0.8, 1], layer='building', collider=True),
+        # The bus stops here, and passengers wait on the bench.
+        point('Stop', [cx, 0, -AVENUE_HALF + 3], [0, 90, 0]),
+        point('Wait', [cx, KERB, kerb - 0.3]),
+    ])
+
+
+def sign(name, pos, color):
+    """A place on the kerb: a post with a coloured board; cars stop in the road beside it."""
+    x, z = pos
+    return group(name, [visual('Post', [0, 1.3, 0], [0.1, 2.6, 0.1], [0.4, 0.4, 0.42, 1], shape='Cylinder'),
+                        visual('Board', [0, 2.5, 0], [0.9, 0.6, 0.08], color)],
+                 pos=[x, 0, z])
+
+
+# Taxi places on the kerbs of the streets: pick-ups (green boards) and drop-offs (blue boards).
+PICKUPS = [(-60, 11.5), (-50, -11.5), (-73.5, 60), (46.5, -60), (70, 88.5)]
+DROPOFFS = [(-26.5, 40), (115, 11.5), (-90, -88.5), (93.5, -40), (-40, 88.5)]
+
+
+def places():
+    return group('Places', [sign(f'PickUp{i + 1}', p, [0.2, 0.75, 0.3, 1]) for i, p in enumerate(PICKUPS)] +
+                 [sign(f'DropOff{i + 1}', p, [0.2, 0.45, 0.9, 1]) for i, p in enumerate(DROPOFFS)])
+
+
+# The market square: open paving between the second and third cross streets, from the south street
+# to the north street, with the avenue running through it. The town's dustbins stand on a raised
+# island down the middle of the square, back to back, their right side towards the open paving, so
+# that the collection checkpoint (5 m to a bin's right and 1.2 m ahead) lies on the paving with at
+# least 19 m to the square's edge; the depot's drop point is at the square's north end. Nothing
+# stands in between, so the truck can be driven straight from any bin to any other and to the drop
+# point, with room to turn round.
+BIN_Z = [-55, -35, -15, 15, 35, 55]
+ISLAND_X, ISLAND_W, ISLAND_HALF = 10, 3, 62
+DROP = (10, 74)
+
+
+def square():
+    w, d = SQUARE_X1 - SQUARE_X0, 2 * SQUARE_Z
+    cx = (SQUARE_X0 + SQUARE_X1) / 2
+    return group('Square', [
+        visual('Paving', [cx, 0.03, 0], [w, 0.04, d], [0.78, 0.74, 0.68, 1], texture='paving',
+               tiling=[r(w / 4), r(d / 4)]),
+        {'name': 'Island', 'position': [ISLAND_X, KERB / 2, 0], 'scale': [ISLAND_W, KERB, 2 * ISLAND_HALF],
+         'components': [{'type': 'MeshFilter', 'shape': 'Box'},
+                        {'type': 'MeshRenderer', 'material': {'color': PAVEMENT}},
+                        {'type': 'BoxCollider'}]},
+        visual('DepotYard', [DROP[0], 0.05, DROP[1] + 4], [30, 0.04, 20], [0.55, 0.52, 0.46, 1],
+               texture='gravel', tiling=[6, 4]),
+    ])
+
+
+def dustbins():
+    out = []
+    k = 1
+    # The west row turned round (right = -X), the east row as it stands (right = +X).
+    for x, rot in ((ISLAND_X - 1, [0, 180, 0]), (ISLAND_X + 1, [0, 0, 0])):
+        for z in BIN_Z:
+            out.append({'name': f'Bin{k}', 'tag': 'dustbin', 'position': [r(x), KERB, z], 'rotation': rot,
+                        'children': [visual('Can', [0, 0.55, 0], [0.8, 0.55, 0.8], [0.15, 0.45, 0.2, 1], shape='Cylinder'),
+                                     visual('Lid', [0, 1.12, 0], [0.86, 0.06, 0.86], [0.1, 0.3, 0.14, 1],
+                                            shape='Cylinder')]})
+            k += 1
+    return group('Dustbins', out)
+
+
+def depot():
+    """The depot: its shed across the north street, its yard and drop point at the square's end."""
+    return group('Depot', [
+        visual('Shed', [DROP[0], 5, NORTH_Z + 16], [24, 10, 14], [0.5, 0.56, 0.46, 1], layer='building', collider=True),
+        visual('Skip1', [DROP[0] - 8, 1, NORTH_Z + 6.5], [6, 2, 3], [0.85, 0.55, 0.15, 1], layer='building', collider=True),
+        visual('Skip2', [DROP[0] + 8, 1, NORTH_Z + 6.5], [6, 2, 3], [0.85, 0.55, 0.15, 1], layer='building', collider=True),
+        # The collection truck unloads here.
+        point('DropPoint', [DROP[0], 0, DROP[1]]),
+    ])
+
+
+def obstacles():
+    """Road blocks on the flying layer: a flying car passes over them, every other car is stopped."""
+    def barrier(name, pos, size):
+        return visual(name, pos, size, [0.9, 0.35, 0.1, 1], layer='obstacle', collider=True)
+    return group('Obstacles', [
+        barrier('NorthBarrier', [70, 1.2, NORTH_Z], [1, 2.4, 10]),
+        barrier('SouthBarrier', [70, 1.2, -NORTH_Z], [1, 2.4, 10]),
+        barrier('WestWall', [TOWN_W + 1, 2, 0], [1.5, 4, 2 * AVENUE_HALF]),
+        barrier('Roadworks', [-50, 1.2, -NORTH_Z], [1, 2.4, 10]),
+    ])
+
+
+def trees():
+    out = []
+    k = 1
+    for x in range(-60, 130, 40):
+        for z in (-126, 126):
+            out.append({'name': f'Tree{k}', 'position': [x, 0, z],
+                        'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': 'tree'},
+                                       {'type': 'MeshRenderer', 'material': {'color': [1, 1, 1, 1]}}]})
+            k += 1
+    return group('Trees', out)
+
+
+def town():
+    return group('Town', [
+        {'name': 'Ground', 'position': [20, 0, 0], 'scale': [36, 1, 30],
+         'components': [{'type': 'MeshFilter', 'shape': 'Plane'},
+                        {'type': 'MeshRenderer', 'material': {'color': [0.46, 0.62, 0.36, 1], 'texture': 'grass',
+                                                              'tiling': [72, 60]}},
+                        {'type': 'BoxCollider', 'center': [0, -0.5, 0], 'size': [10, 1, 10]}]},
+        group('Streets', streets()),
+        group('Blocks', [block(b, k) for k, b in enumerate(BLOCKS)]),
+        square(),
+        hospital(),
+        bus_stop(),
+        places(),
+        dustbins(),
+        depot(),
+        obstacles(),
+        trees(),
+    ])
+
+
+def write(rel, obj):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'w') as f:
+        json.dump(obj, f, indent=1)
+        f.write('\n')
+
+
+# ---- pedestrians ----------------------------------------------------------------------------------
+
+# Each block's loop runs round its pavement 2 m inside the block's edge, clockwise seen from above.
+LOOP_INSET = 2
+PEOPLE_PER_BLOCK = 2
+CITIZEN_COLOURS = [[0.9, 0.4, 0.3, 1], [0.3, 0.5, 0.9, 1], [0.4, 0.75, 0.4, 1], [0.85, 0.75, 0.3, 1],
+                   [0.7, 0.45, 0.8, 1]]
+
+
+def loop_points(b):
+    _, x0, x1, z0, z1 = b
+    i = LOOP_INSET
+    return [(x0 + i, z0 + i), (x0 + i, z1 - i), (x1 - i, z1 - i), (x1 - i, z0 + i)]
+
+
+def citizen(name, loop, k, pos, start):
+    return {'name': name, 'tag': 'citizen', 'layer': 'citizen', 'position': [r(pos[0]), KERB, r(pos[1])],
+            'components': [
+                {'type': 'MeshFilter', 'shape': 'Model', 'model': 'character'},
+                {'type': 'MeshRenderer', 'material': {'color': CITIZEN_COLOURS[k % len(CITIZEN_COLOURS)]}},
+                {'type': 'BoxCollider', 'isTrigger': True, 'center': [0, 0.9, 0], 'size': [0.7, 1.8, 0.7]},
+                {'type': 'NavMeshAgent', 'speed': 1.2, 'radius': 0.35, 'height': 1.8, 'stoppingDistance': 0.1},
+                {'type': 'citizenWanders', 'wayNum': loop, 'Speed': 1.1 + 0.1 * (k % 4), 'directFromPoint': True,
+                 'assignWayNum': True, 'assignNum': start, 'radDist': 0.6}]}
+
+
+def citizens(blocks_used=None):
+    loops, people = [], []
+    k = 0
+    for n, b in enumerate(BLOCKS):
+        pts = loop_points(b)
+        loops.append(group(f'Loop{n}', [point(f'P{i}', [x, KERB, z]) for i, (x, z) in enumerate(pts)]))
+        for p in range(PEOPLE_PER_BLOCK):
+            k += 1
+            # Each starts on a corner of its own, heading for the next: the town looks the same on
+            # every run.
+            people.append(citizen(f'Citizen{k}', n, k, pts[p * 2], p * 2 + 1))
+    return group('Citizens', [group('Loops', loops, comps=[{'type': 'waypointsC'}]), group('People', people)],
+                 comps=[{'type': 'updateSaving',
+                         'arrayCitizens': [f'/Citizens/People/{c["name"]}@citizenWanders' for c in people]}])
+
+
+# ---- traffic --------------------------------------------------------------------------------------
+
+# Every cross street has two traffic paths, north and south of the avenue: up one lane and back down
+# the other, turning 6 m short of the avenue's kerb, so traffic never enters the avenue.
+LANE = 2.5
+TRAFFIC_NEAR, TRAFFIC_FAR = AVENUE_HALF + 6, NORTH_Z - 9
+CARS_PER_PATH = 2
+CAR_COLOURS = [[1, 1, 1, 1], [0.6, 0.8, 1, 1], [1, 0.9, 0.6, 1], [0.7, 1, 0.7, 1]]
+
+
+def traffic_paths():
+    out = []
+    for i, x in enumerate(CROSS_X):
+        for side, name in ((1, 'North'), (-1, 'South')):
+            near, far = side * TRAFFIC_NEAR, side * TRAFFIC_FAR
+            out_lane, back_lane = x + side * LANE, x - side * LANE  # keep to the right
+            pts = [(out_lane, near), (out_lane, (near + far) / 2), (out_lane, far), (back_lane, far),
+                   (back_lane, (near + far) / 2), (back_lane, near)]
+            out.append(group(f'Cross{i + 1}{name}', [point(f'W{j}', [px, 0, pz]) for j, (px, pz) in enumerate(pts)],
+                             comps=[{'type': 'WaypointPath'}]))
+    return out
+
+
+def traffic_car(name, k, pos):
+    return {'name': name, 'layer': 'traffic', 'position': [r(pos[0]), 0, r(pos[1])],
+            'components': [
+                {'type': 'Rigidbody', 'isKinematic': True, 'mass': 1200},
+                {'type': 'BoxCollider', 'center': [0, 0.8, 0], 'size': [1.8, 1.3, 4.0]},
+                {'type': 'PathMover', 'speed': 7 + (k % 3), 'loop': True}],
+            'children': [{'name': 'Body', 'components': [
+                {'type': 'MeshFilter', 'shape': 'Model', 'model': 'car'},
+                {'type': 'MeshRenderer', 'material': {'color': CAR_COLOURS[k % len(CAR_COLOURS)]}}]}]}
+
+
+def traffic():
+    paths = traffic_paths()
+    cars = []
+    for k in range(len(paths) * CARS_PER_PATH):
+        first = paths[k // CARS_PER_PATH]['children'][0]['position']
+        cars.append(traffic_car(f'Car{k + 1}', k, (first[0], first[2] - 3 * (k % CARS_PER_PATH))))
+    return group('Traffic', [group('Paths', paths), group('Cars', cars)],
+                 comps=[{'type': 'openWorldVehicles_module', 'pkgs': '/Traffic/Paths', 'cars': '/Traffic/Cars',
+                         'perWayP': CARS_PER_PATH}])
+
+
+# ---- garbage-run levels ---------------------------------------------------------------------------
+
+GARBAGE_LEVELS = [21, 22]
+
+
+def checkpoint(level, name, pos, color, method_target):
+    # On the layer "checkpoint", which the walker's layer does not touch: only a vehicle arrives.
+    return {'name': name, 'layer': 'checkpoint', 'position': [r(p) for p in pos],
+            'components': [{'type': 'BoxCollider', 'isTrigger': True, 'center': [0, 2, 0], 'size': [8, 4, 8]},
+                           {'type': 'anyTrigger',
+                            'trigFunction': [{'target': method_target, 'method': 'inTrigger'}]}],
+            'children': [visual('Ring', [0, 0.06, 0], [7, 0.05, 7], color, shape='Cylinder'),
+                         visual('Beam', [0, 3, 0], [0.5, 6, 0.5], color, shape='Cylinder')]}
+
+
+def garbage_level(level):
+    root = f'/Level{level}'
+    run = f'{root}/GarbageRun'
+    return {'name': f'Level{level}', 'children': [group('GarbageRun', [
+        checkpoint(level, 'CheckPoint1', [0, KERB, 0], [1, 0.85, 0.1, 1], f'{run}@checkpoints_game'),
+        checkpoint(level, 'CheckPoint2', [DROP[0], 0, DROP[1]], [0.2, 0.7, 1, 1], f'{run}@checkpoints_game'),
+    ], comps=[{'type': 'checkpoints_game', 'firstLevel': GARBAGE_LEVELS[0],
+               'checkPoint1': f'{run}/CheckPoint1', 'checkPoint2': f'{run}/CheckPoint2',
+               'scoreText': '/Canvas/GarbageHUD/Score/Value@Text', 'ExtraTimeText': '/Canvas/GarbageHUD/ExtraTime',
+               'cashText': '/Canvas/HUD/Cash/Amount@Text', 'Arrow': '/Vehicles/GarbageTruck/Arrow',
+               'animTruck': '/Vehicles/GarbageTruck/Loading', 'hud': '/Canvas/GarbageHUD'}])]}
+
+
+if __name__ == '__main__':
+    write('town/Town.json', town())
+    write('town/Citizens.json', citizens())
+    write('town/Traffic.json', traffic())
+    for n in GARBAGE_LEVELS:
+        write(f'levels/Level{n}.json', garbage_level(n))

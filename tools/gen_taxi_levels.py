@@ -19,27 +19,85 @@ import sys
 
 ROOT = 'content/city/prefabs'
 TOWN = '/World/Town'
-PICKUPS = [(-60, 11.5), (10, -11.5), (-77, 60), (43, -60), (70, 92)]
-DROPOFFS = [(-20 + 3, 40), (115, 11.5), (-90, -92), (97, -40), (-40, 92)]
-HOSPITAL = (70, 7)  # the entrance kerb of the hospital (block North4)
+TOWN_FILE = 'content/city/prefabs/town/Town.json'
+
+# The street plan of the town (tools/gen_city.py): the avenue along z = 0, the cross streets, and
+# the north and south streets along z = +-95 with a road block on each at x = 10.
+CROSS_X = [-80, -20, 40, 100]
+SIDE_Z = 95
+AVENUE_REACH = 14  # places this close to z = 0 are on the avenue
+BARRIER_X = 10
+
+
+def town_positions():
+    """World positions of the town's named places, read from the town prefab (parents unrotated)."""
+    with open(TOWN_FILE) as f:
+        town = json.load(f)
+    out = {}
+
+    def walk(o, path, base):
+        pos = [base[i] + (o.get('position') or [0, 0, 0])[i] for i in range(3)]
+        out[path] = pos
+        for c in o.get('children', []):
+            walk(c, f"{path}/{c['name']}", pos)
+    for c in town.get('children', []):
+        walk(c, c['name'], [0, 0, 0])
+    return out
+
+
+POS = None
+
+
+def town_at(rel):
+    return POS[rel]
+
+
+PLACES = {'Hospital': 'Hospital/Entrance', 'BusStop': 'BusStop/Wait', 'BusStopKerb': 'BusStop/Stop',
+          'HospitalDoor': 'Hospital/Door'}
 
 
 def place(name):
-    """A town place by name: PickUpN, DropOffN, Hospital, BusStop."""
-    if name == 'Hospital':
-        return f'{TOWN}/Hospital/Entrance'
-    if name == 'BusStop':
-        return f'{TOWN}/BusStop/Wait'
-    return f'{TOWN}/Places/{name}'
+    """A town place's scene path by name: PickUpN, DropOffN, Hospital, BusStop, HospitalDoor."""
+    return f"{TOWN}/{PLACES.get(name, 'Places/' + name)}"
 
 
 def at(name):
-    """The position of a town place, for objects that must be the level's own (trigger children)."""
-    if name == 'Hospital':
-        return [HOSPITAL[0], 0, HOSPITAL[1]]
-    kind, n = (PICKUPS, name[6:]) if name.startswith('PickUp') else (DROPOFFS, name[7:])
-    x, z = kind[int(n) - 1]
-    return [x, 0, z]
+    return town_at(PLACES.get(name, 'Places/' + name))
+
+
+def approach(p, fly=False):
+    """The corners from the avenue to place p, in driving order (empty for a place on the avenue)."""
+    x, _, z = p
+    if abs(z) <= AVENUE_REACH:
+        return []
+    if abs(z) >= SIDE_Z - 12:
+        side = SIDE_Z if z > 0 else -SIDE_Z
+        if fly:
+            return [[min(CROSS_X, key=lambda c: abs(c - x)), 0, 0], [min(CROSS_X, key=lambda c: abs(c - x)), 0, side]]
+        # Up the cross street on the place's side of the road block.
+        ok = [c for c in CROSS_X if (c - BARRIER_X) * (x - BARRIER_X) > 0]
+        c = min(ok, key=lambda c: abs(c - x))
+        return [[c, 0, 0], [c, 0, side]]
+    c = min(CROSS_X, key=lambda c: abs(c - x))
+    return [[c, 0, 0]]
+
+
+def route(frm, to, fly=False):
+    """The corners a car takes from frm to the place `to`, along the streets."""
+    if fly and abs(frm[2]) >= SIDE_Z - 12 and abs(to[2]) >= SIDE_Z - 12 and frm[2] * to[2] > 0:
+        side = SIDE_Z if to[2] > 0 else -SIDE_Z  # along the side street, over the road block
+        return [[frm[0], 0, side], [to[0], 0, side]]
+    a, b = list(reversed(approach(frm, fly))), approach(to, fly)
+    if a and b and a[-1] == b[0]:  # the same cross street: no need to go down to the avenue
+        a, b = a[:-1], b[1:]
+        if a and b:
+            pass
+    pts = a + b
+    out = []
+    for q in pts:
+        if not out or out[-1] != q:
+            out.append(q)
+    return out
 
 
 def box(name, pos, size, color, shape='Box', layer=None, collider=False, active=None):
@@ -101,121 +159,192 @@ def flying_car():
 
 WALKER, GARBAGE_TRUCK, TAXI, FLYER = 0, 0, 1, 2
 
-
-def walk(to, door_of=None):
-    s = {'plyState': 'player', 'playerIndex': WALKER, 'tType': 'trigger'}
-    if door_of is not None:
-        s.update({'ogetCarTrigger': True, 'oCarTriggerNumber': door_of})
-    else:
-        s['trigger_go'] = to
-    return s
-
-
-def drive(car, to, cutscene=False, hide_walkers=False, kind='trigger'):
-    s = {'plyState': 'car', 'playerIndex': car, 'tType': kind, 'trigger_go': to}
-    if cutscene:
-        s['cutscenePlay'] = True
-    if hide_walkers:
-        s['disablePreviousPlayer'] = True
-    return s
-
-
-# Each level: steps, start poses (walker and the car it starts beside), the patient triggers of an
-# automatic level, its cutscenes, and the flags of its engine.
 START = {'name': 'Start', 'position': [-58, 0, -9.5], 'rotation': [0, 90, 0]}
 # setVehiclePos puts a vehicle 2 m above its pose so that a driven car drops onto the road; a parked
 # (kinematic) car stays where it is put, so the vehicles' poses lie 2 m below the road.
-TAXI_PARK = {'name': 'TaxiPark', 'position': [-50, -2, -5], 'rotation': [0, 90, 0]}
-FLYER_PARK = {'name': 'FlyerPark', 'position': [-50, -2, -5], 'rotation': [0, 90, 0]}
-STORE = {'name': 'Store', 'position': [150, 0, 30]}
+PARK = {TAXI: {'name': 'TaxiPark', 'position': [-50, -2, -5], 'rotation': [0, 90, 0]},
+        FLYER: {'name': 'FlyerPark', 'position': [-50, -2, -5], 'rotation': [0, 90, 0]}}
+STORE = {'name': 'Store', 'position': [150, -2, 30]}
 
 
-def level(n, steps, car=TAXI, triggers=(), patients=0, cutscenes=0, **flags):
+# A level is a list of steps, each one of:
+#   ('door', car)                 walk to the car's door
+#   ('walk', place)               walk to a town place
+#   ('drive', car, place, flags)  drive the car to a town place along the streets (its corners are
+#                                 the step's sub-points); flags: cutscene, hide, fly, none
+def door(car):
+    return ('door', car)
+
+
+def on_foot(place_name):
+    return ('walk', place_name)
+
+
+def wait_on_foot():
+    """A walker step that arrivals do not end: the level's cutscene ends it (its afterCutscene)."""
+    return ('wait',)
+
+
+def drive(car, place_name, *flags, via=None):
+    return ('drive', car, place_name, set(flags), via)
+
+
+def build_level(n, spec):
+    steps_in = spec['steps']
+    car = spec.get('car', TAXI)
+    walking_only = spec.get('walking_only', False)
+    triggers = spec.get('patients', [])
+    children_routes = []
+    steps = []
+    where = {TAXI: [PARK[TAXI]['position'][0], 0, PARK[TAXI]['position'][2]],
+             FLYER: [PARK[FLYER]['position'][0], 0, PARK[FLYER]['position'][2]]}
+    for k, st in enumerate(steps_in):
+        if st[0] == 'door':
+            steps.append({'plyState': 'player', 'playerIndex': WALKER, 'tType': 'trigger', 'ogetCarTrigger': True,
+                          'oCarTriggerNumber': st[1]})
+        elif st[0] == 'wait':
+            steps.append({'plyState': 'player', 'playerIndex': WALKER, 'tType': 'none'})
+        elif st[0] == 'walk':
+            steps.append({'plyState': 'player', 'playerIndex': WALKER, 'tType': 'trigger',
+                          'trigger_go': place(st[1])})
+        else:
+            _, c, name, flags, via = st
+            to = at(name)
+            corners = [[x, 0, z] for x, z in via] if via else route(where[c], to, fly='fly' in flags)
+            where[c] = to
+            rname = f'Step{k + 1}'
+            # The marker stands first at the step's place object, then at each of its sub-points in
+            # turn; the arrival at the last sub-point ends the step. So the object is the first
+            # corner and the sub-points are the other corners and the town place itself.
+            pts = corners + [to]
+            first = pts[0]
+            children_routes.append({'name': rname, 'position': [first[0], 0, first[2]], 'children': [
+                {'name': f'Sub{i}', 'position': [q[0] - first[0], 0, q[2] - first[2]]}
+                for i, q in enumerate(pts[1:])]})
+            s = {'plyState': 'car', 'playerIndex': c, 'tType': 'none' if 'none' in flags else 'trigger',
+                 'trigger_go': f'/Level{n}/Routes/{rname}'}
+            if 'cutscene' in flags:
+                s['cutscenePlay'] = True
+            if 'hide' in flags:
+                s['disablePreviousPlayer'] = True
+            steps.append(s)
+    if triggers:  # the steps are built from the trigger children: one step like this for each
+        steps = [{'plyState': 'car', 'playerIndex': car, 'tType': 'trigger', 'disablePreviousPlayer': True,
+                  'cutscenePlay': spec.get('patient_cutscenes', False)}]
+
     poses = [dict(START), dict(STORE)]
     start_positions = [{'index': WALKER, 'state': 'player', 'pos': f'/Level{n}/Poses/Start'}]
     # The vehicles a level does not use wait out of sight (the garbage truck among them).
-    used = [] if flags.get('ignoreQdk') else [car]
+    used = [] if walking_only else [car]
     for other in (GARBAGE_TRUCK, TAXI, FLYER):
         if other not in used:
             start_positions.append({'index': other, 'state': 'car', 'pos': f'/Level{n}/Poses/Store',
                                     'activeInStart': False})
     for c in used:
-        park = dict(TAXI_PARK if c == TAXI else FLYER_PARK)
-        poses.append(park)
-        start_positions.append({'index': c, 'state': 'car', 'pos': f'/Level{n}/Poses/{park["name"]}',
+        poses.append(dict(PARK[c]))
+        start_positions.append({'index': c, 'state': 'car', 'pos': f"/Level{n}/Poses/{PARK[c]['name']}",
                                 'activeInStart': True})
-    trig = {'name': 'Triggers', 'children': [dict(box(f'T{i}', at(t), [3, 0.05, 3], [0.95, 0.8, 0.1, 1]))
+    trig = {'name': 'Triggers', 'children': [box(f'T{i}', at(t), [5, 0.05, 5], [0.95, 0.8, 0.1, 1])
                                               for i, t in enumerate(triggers)]}
-    pats = {'name': 'Patients', 'children': [
-        {'name': f'Patient{i}', 'active': i == 0, 'position': [at(triggers[2 * i])[0] + 2, 0.15, at(triggers[2 * i])[2]],
+    patients = {'name': 'Patients', 'children': [
+        {'name': f'Patient{i}', 'active': i == 0, 'position': [at(triggers[2 * i])[0], 0.15, at(triggers[2 * i])[2] +
+                                                              (2 if at(triggers[2 * i])[2] > 0 else -2)],
          'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': 'character'}, {'type': 'MeshRenderer'}]}
-        for i in range(patients)]}
-    engine = {'type': 'levelTransFlyTaxi', 'startPositions': start_positions, 'transitions': steps}
-    engine.update(flags)
-    if patients:
+        for i in range(len(triggers) // 2)]}
+    engine = {'type': 'levelTransFlyTaxi', 'startPositions': start_positions, 'transitions': steps,
+              'use_subPoints': True}
+    if spec.get('intro'):
+        engine['cutsceneInStart'] = True
+    if walking_only:
+        engine['ignoreQdk'] = True
+    if triggers:
+        engine['autoTriggersSet'] = True
         engine['stepEnded'] = [{'target': f'/Level{n}@levelTransFlyTaxi', 'method': 'tryToCloseCutscenes'}]
+    # Child 0 the triggers, child 1 the poses, child 2 the patients (the step engine's layout).
     return {'name': f'Level{n}', 'components': [engine],
-            'children': [trig, {'name': 'Poses', 'children': poses}, pats]}
+            'children': [trig, {'name': 'Poses', 'children': poses}, patients,
+                         {'name': 'Routes', 'children': children_routes}]}
 
 
-def sub_route(n, name, points):
-    """A step's place with sub-points: the marker visits each before the place itself ends the step."""
-    return name, {'name': name, 'position': points[-1], 'children': [
-        {'name': f'Sub{i}', 'position': [p[0] - points[-1][0], 0, p[2] - points[-1][2]]} for i, p in enumerate(points)]}
+def cutscene_count(spec):
+    n = 1 if spec.get('intro') else 0
+    n += sum(1 for st in spec['steps'] if st[0] == 'drive' and 'cutscene' in st[3])
+    if spec.get('patients') and spec.get('patient_cutscenes'):
+        n += len(spec['patients'])
+    return n
 
 
 LEVELS = [
-    # (steps, level keyword arguments, objective, seconds, own places)
-    ([walk(None, door_of=TAXI), drive(TAXI, place('PickUp1'), hide_walkers=True), drive(TAXI, place('Hospital'))],
-     {}, 'Walk to your taxi, pick the patient up at the green sign and take them to the hospital.', 240),
-    ([walk(None, door_of=TAXI), drive(TAXI, place('PickUp2'), hide_walkers=True), drive(TAXI, place('DropOff1'))],
-     {'cutsceneInStart': True, 'cutscenes': 1},
-     'A fare is waiting across the avenue. Get in, pick them up and drop them at the blue sign.', 240),
-    ([walk(None, door_of=TAXI), drive(TAXI, place('PickUp3'), cutscene=True, hide_walkers=True),
-      drive(TAXI, place('DropOff2'), cutscene=True)],
-     {'cutscenes': 2}, 'Pick up the passenger in the north-west and drive them to the east end of the avenue.', 300),
-    ([drive(TAXI, None, hide_walkers=True)],
-     {'autoTriggersSet': True, 'triggers': ['PickUp1', 'Hospital', 'PickUp2', 'Hospital'], 'patients': 2},
-     'Two patients need the hospital. Bring them in one after the other.', 300),
-    ([walk(place('BusStop')), walk(f'{TOWN}/Hospital/Door')],
-     {'ignoreQdk': True}, 'No car today: walk to the bus stop, then on to the hospital door.', 240),
-    ([walk(None, door_of=TAXI), drive(TAXI, '/TaxiFlow/Levels/Level6/Route', hide_walkers=True), drive(TAXI, place('DropOff4'))],
-     {'use_subPoints': True, 'own': [sub_route(6, 'Route', [[-20, 0, -40], [40, 0, -40], [43, 0, -60]])]},
-     'Take the tourist on a tour: follow the marker down the cross streets, then drop them off.', 300),
-    ([walk(None, door_of=FLYER), drive(FLYER, place('PickUp5'), hide_walkers=True), drive(FLYER, place('DropOff5'))],
-     {'car': FLYER}, 'The north street is blocked. Fly over the road block with the flying car (F), pick up and drop off.',
-     300),
-    ([walk(None, door_of=TAXI), drive(TAXI, place('PickUp4'), hide_walkers=True, cutscene=True),
-      drive(TAXI, place('DropOff3'))],
-     {'cutsceneInStart': True, 'cutscenes': 2}, 'A late-night fare in the south. Pick them up and take them home.', 300),
-    ([drive(FLYER, None, hide_walkers=True)],
-     {'car': FLYER, 'autoTriggersSet': True, 'triggers': ['PickUp3', 'Hospital', 'PickUp5', 'Hospital'], 'patients': 2},
-     'Emergency! Fly two patients to the hospital.', 360),
-    ([walk(None, door_of=TAXI), drive(TAXI, place('PickUp2'), hide_walkers=True), walk(place('BusStop')),
-      walk(None, door_of=TAXI), drive(TAXI, place('DropOff4'), hide_walkers=True)],
-     {}, 'Pick up the parcel, walk it to the bus stop, then drive on to the drop-off.', 360),
+    {'steps': [door(TAXI), drive(TAXI, 'PickUp1', 'hide'), drive(TAXI, 'Hospital')], 'time': 240,
+     'objective': 'Walk to your taxi, pick the patient up at the green sign and drive them to the hospital.'},
+    {'steps': [door(TAXI), drive(TAXI, 'PickUp2', 'hide'), drive(TAXI, 'DropOff2')], 'intro': True, 'time': 240,
+     'objective': 'A fare is waiting on the avenue. Get in, pick them up and drop them at the blue sign at the east end.'},
+    {'steps': [door(TAXI), drive(TAXI, 'PickUp3', 'hide', 'cutscene'), drive(TAXI, 'DropOff1', 'cutscene')],
+     'time': 300, 'objective': 'Pick up the passenger up the west street and drive them across town to the blue sign.'},
+    {'steps': [], 'patients': ['PickUp1', 'Hospital', 'PickUp2', 'Hospital'], 'time': 300,
+     'objective': 'Two patients need the hospital. Pick them up one after the other and bring them in.'},
+    {'steps': [on_foot('BusStop'), on_foot('HospitalDoor')], 'walking_only': True, 'time': 240,
+     'objective': 'No car today: walk to the bus stop, then along the avenue to the hospital door.'},
+    {'steps': [door(TAXI), drive(TAXI, 'PickUp3', 'hide'), drive(TAXI, 'DropOff5', via=[(-80, 95)])], 'time': 300,
+     'objective': 'Follow the marker up the west street to the green sign, then round the corner to the blue sign on the north street.'},
+    {'steps': [door(FLYER), drive(FLYER, 'PickUp3', 'hide', 'cutscene'),
+               drive(FLYER, 'PickUp5', 'fly', via=[(-80, 95), (70, 95)])], 'car': FLYER,
+     'time': 300, 'objective': 'The north street is blocked. Pick up in the flying car, then press Fly (F) and fly over the road block to the east.'},
+    {'steps': [door(TAXI), drive(TAXI, 'PickUp3', 'hide', 'cutscene'), drive(TAXI, 'DropOff5', via=[(-80, 95)])],
+     'intro': True, 'time': 300,
+     'objective': 'A late fare up the west street. Pick them up and take them on to the north street.'},
+    {'steps': [], 'car': FLYER, 'patients': ['PickUp2', 'Hospital', 'PickUp1', 'BusStopKerb'], 'patient_cutscenes': True,
+     'time': 360, 'objective': 'Two fares in the flying car: pick each one up and take them where they are going.'},
+    {'steps': [door(TAXI), drive(TAXI, 'PickUp2', 'hide'), on_foot('BusStop'), door(TAXI), drive(TAXI, 'DropOff2', 'hide')],
+     'time': 360, 'objective': 'Collect the parcel at the green sign, walk it to the bus stop, then drive on to the blue sign.'},
+    # Levels 11 to 20: the same kinds of step along the avenue, longer and with more patients.
+    {'steps': [wait_on_foot(), door(TAXI), drive(TAXI, 'PickUp2', 'hide', 'cutscene'), drive(TAXI, 'Hospital')],
+     'intro': True, 'intro_ends_step': True, 'time': 240,
+     'objective': 'Listen to the dispatcher, then take your taxi to the fare by the bus stop and on to the hospital.'},
+    {'steps': [], 'patients': ['PickUp1', 'Hospital', 'PickUp2', 'DropOff2', 'BusStopKerb', 'Hospital'], 'time': 420,
+     'objective': 'Three fares today. Pick each one up at the marker and take them where they are going.'},
+    {'steps': [on_foot('Hospital'), on_foot('BusStop')], 'walking_only': True, 'time': 300,
+     'objective': 'Walk down the avenue to the hospital entrance, then back to the bus stop.'},
+    {'steps': [door(FLYER), drive(FLYER, 'PickUp1', 'hide'), drive(FLYER, 'DropOff2', 'cutscene')], 'car': FLYER,
+     'time': 300, 'objective': 'Take the flying car to the green sign, then fly your fare to the east end of the avenue.'},
+    {'steps': [door(TAXI), drive(TAXI, 'PickUp2', 'hide', 'cutscene'), drive(TAXI, 'Hospital')], 'intro': True,
+     'time': 300, 'objective': 'An emergency at the bus stop: pick the patient up and rush them to the hospital.'},
+    {'steps': [door(TAXI), drive(TAXI, 'Hospital', 'hide'), on_foot('HospitalDoor')], 'time': 300,
+     'objective': 'Drive to the hospital, then walk the flowers up to its door.'},
+    {'steps': [], 'car': FLYER, 'patients': ['PickUp1', 'DropOff2', 'BusStopKerb', 'Hospital'],
+     'patient_cutscenes': True, 'time': 420,
+     'objective': 'Two fares in the flying car, each from its green marker to its stop.'},
+    {'steps': [door(TAXI), drive(TAXI, 'PickUp1', 'hide'), drive(TAXI, 'PickUp2', 'cutscene'), drive(TAXI, 'DropOff2')],
+     'time': 360, 'objective': 'Pick up one friend, then the other across the avenue, and drive them both to the east end.'},
+    {'steps': [door(FLYER), drive(FLYER, 'Hospital', 'hide', 'cutscene'), drive(FLYER, 'BusStopKerb')],
+     'car': FLYER, 'intro': True, 'time': 300,
+     'objective': 'Fetch the doctor from the hospital in the flying car and take her to the bus stop.'},
+    {'steps': [], 'patients': ['PickUp2', 'Hospital', 'PickUp1', 'BusStopKerb', 'PickUp2', 'Hospital'],
+     'patient_cutscenes': True, 'time': 480,
+     'objective': 'The last shift: three patients, one after the other, each to their stop.'},
 ]
 
 
-def level_prefab(n, steps, kw):
-    kw = dict(kw)
-    own = kw.pop('own', [])
-    cuts = kw.pop('cutscenes', 0)
-    del cuts
-    body = level(n, steps, **kw)
-    for _, obj in own:
-        body['children'].append(obj)
-    return body
+def level_prefab(n, spec):
+    return build_level(n, spec)
 
 
 def cutscene_prefab():
     groups = []
-    for n, (_, kw, _, _) in enumerate(LEVELS, start=1):
-        count = kw.get('cutscenes', 0)
+    for n, spec in enumerate(LEVELS, start=1):
+        count = cutscene_count(spec)
+        ends = spec.get('intro_ends_step')
         groups.append({'name': f'Level{n}', 'children': [
             {'name': f'Cut{i + 1}', 'active': False, 'position': [-40 + 30 * i, 0, -20], 'children': [
                 {'name': 'Mount', 'position': [0, 12, -14], 'rotation': [30, 0, 0]},
-                box('Patient', [0, 1, 0], [0.6, 1.8, 0.6], [0.9, 0.4, 0.3, 1])]} for i in range(count)]})
+                box('Patient', [0, 1, 0], [0.6, 1.8, 0.6], [0.9, 0.4, 0.3, 1])],
+             # The dispatcher's briefing: the fare walks up, then the waiting step ends.
+             'components': [{'type': 'cutscene_1', 'transes': [
+                 {'go': f'/TaxiCutscenes/Levels/Level{n}/Cut1/Patient', 'mode': 'move', 'rot': [0, 1, 4],
+                  'time': 2, 'isLocal': True}],
+                 'afterCutscene': [{'target': f'/TaxiFlow/Levels/Level{n}@levelTransFlyTaxi',
+                                    'method': 'triggerAccepted'}]}] if ends and i == 0 else []}
+            for i in range(count)]})
     return {'name': 'TaxiCutscenes', 'components': [
         {'type': 'cutsceneController', 'cam': '/TaxiCutscenes/Camera', 'levelsObjects': '/TaxiCutscenes/Levels',
          'skipButton': '/TaxiCutscenes/UI/Skip'}],
@@ -235,8 +364,10 @@ def cutscene_prefab():
 
 
 def marker(name, for_vehicle, color):
+    # The walkers' marker at a car door takes the whole car in: a walker may come up on either side.
+    size = [5, 6, 5] if for_vehicle else [8, 6, 8]
     return {'name': name, 'active': False, 'position': [0, -50, 0],
-            'components': [{'type': 'BoxCollider', 'isTrigger': True, 'center': [0, 1, 0], 'size': [5, 6, 5]},
+            'components': [{'type': 'BoxCollider', 'isTrigger': True, 'center': [0, 1, 0], 'size': size},
                            {'type': 'taxiMarker', 'forVehicle': for_vehicle}],
             'children': [box('Ring', [0, 0.05, 0], [5, 0.1, 5], color, shape='Cylinder')]}
 
@@ -247,7 +378,7 @@ def flow_prefab():
             {'type': 'RectTransform', 'anchorMin': [0.5, 1], 'anchorMax': [0.5, 1], 'pivot': [0.5, 1],
              'anchoredPosition': [0, -90], 'sizeDelta': [200, 50]},
             {'type': 'Text', 'text': '0/0', 'fontSize': 32, 'alignment': 'MiddleCenter'}]},
-        {'name': 'FlightBar', 'active': False, 'children': [{'name': 'Fill', 'components': [
+        {'name': 'FlightBar', 'children': [{'name': 'Fill', 'active': False, 'components': [
             {'type': 'RectTransform', 'anchorMin': [0, 0.5], 'anchorMax': [0, 0.5], 'pivot': [0, 0.5],
              'anchoredPosition': [20, 0], 'sizeDelta': [260, 24]},
             {'type': 'Image', 'sprite': 'panel', 'imageType': 'Filled', 'fillMethod': 'Horizontal',
@@ -277,13 +408,15 @@ def main():
         sys.exit('gen_taxi_levels.py: run from the repository root of a tree with the city pack')
     write('vehicles/Taxi.json', taxi())
     write('vehicles/FlyingCar.json', flying_car())
-    for n, (steps, kw, _, _) in enumerate(LEVELS, start=1):
-        write(f'levels/Taxi{n:02d}.json', level_prefab(n, steps, kw))
+    global POS
+    POS = town_positions()
+    for n, spec in enumerate(LEVELS, start=1):
+        write(f'levels/Taxi{n:02d}.json', level_prefab(n, spec))
     write('levels/TaxiFlow.json', flow_prefab())
     write('cutscenes/TaxiCutscenes.json', cutscene_prefab())
     # The objectives and times, for the gameplay scene's level table.
-    for n, (_, _, text, secs) in enumerate(LEVELS, start=1):
-        print(f'{n}\t{secs}\t{text}')
+    for n, spec in enumerate(LEVELS, start=1):
+        print(f"{n}\t{spec['time']}\t{spec['objective']}")
 
 
 if __name__ == '__main__':

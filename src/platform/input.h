@@ -226,6 +226,7 @@ class InputSystem final : public System {
   // Takes a key away from every later reader: from now until the frame after its release it reads as
   // not held, not down and not up (the Escape that cancels a rebind does not also go back a screen).
   void swallowKey(KeyCode k);
+  bool swallowed(KeyCode k) const { return std::size_t(k) < swallowed_.size() && swallowed_[std::size_t(k)]; }
   // The pointer events applied this frame, in the order they happened.
   const std::vector<PointerEvent>& frameEvents() const { return frameEvents_; }
   // A pointer's state (nullptr for an id never seen, or a finger lifted before this frame).
@@ -402,6 +403,7 @@ class ControlsSystem final : public System {
   struct ButtonState {
     bool held = false, down = false, up = false;
     bool sample = false;  // accumulated while sampling
+    bool silenced = false;  // a key that feeds it was swallowed: no press or release this frame
   };
   struct AxisState {
     float value = 0;

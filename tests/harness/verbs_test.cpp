@@ -1,5 +1,6 @@
 // The verb table: verbs added from outside the runner, the order verbs are listed in, and every
 // verb documented.
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -48,7 +49,10 @@ TEST(ScriptVerbs, BuiltInVerbsAreListedFirstThenAddedOnesByName) {
   ASSERT_GE(commands.size(), 15u);
   EXPECT_EQ(commands.front(), "frames");
   EXPECT_EQ(commands[13], "expect");
-  EXPECT_EQ(commands.back(), "probeAdd");
+  // The added ones (this file's probe among them, and the game's own) follow, by name.
+  const std::vector<std::string> added(commands.begin() + 14, commands.end());
+  EXPECT_TRUE(std::is_sorted(added.begin(), added.end()));
+  EXPECT_NE(std::find(added.begin(), added.end(), "probeAdd"), added.end());
   const std::vector<std::string> expectations = script::expectationNames();
   EXPECT_EQ(expectations.front(), "text");
   EXPECT_EQ(expectations[14], "sound");

@@ -28,7 +28,7 @@ RenderQuality RenderQuality::preset(QualityLevel level) {
       break;
     case QualityLevel::Medium:
       q.shadowMapSize = 1024;
-      q.shadowSamples = 4;
+      q.shadowSamples = 1;  // one filtered lookup: four cost the software renderer a third more
       q.shadowDistance = 35.0f;
       q.resolutionScale = 1.0f;
       q.drawDistance = 350.0f;

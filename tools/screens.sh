@@ -15,11 +15,15 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-# The farm pack with level 1 started in the tractor (the player controller's start-in-vehicle test
-# switch), for the driving picture.
-mkdir -p "$tmp/content"
-cp -r content/. "$tmp/content/"
-python3 - "$tmp/content/farm/scenes/gameplay.json" <<'PY'
+# The build's packs (from its source folder) with level 1 started in the tractor (the player
+# controller's start-in-vehicle test switch), for the driving picture.
+tractor_content() {  # BUILD_DIR -> prints the folder
+  local src dir
+  src="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$1/CMakeCache.txt" 2>/dev/null || true)"
+  dir="$tmp/content-$(echo "$1" | md5sum | cut -c1-8)"
+  mkdir -p "$dir"
+  cp -r "${src:-.}/content/." "$dir/"
+  python3 - "$dir/farm/scenes/gameplay.json" <<'PY'
 import json, sys
 path = sys.argv[1]
 scene = json.load(open(path))
@@ -30,6 +34,8 @@ for o in scene["objects"]:
                 c["directStartTesting"] = True
 json.dump(scene, open(path, "w"))
 PY
+  echo "$dir"
+}
 
 shots() {  # BUILD_DIR OUT_DIR
   local bin="$1" dir="$2" n=0 name
@@ -43,7 +49,7 @@ shots() {  # BUILD_DIR OUT_DIR
     n=$((n + 1))
   done
   "$bin/ft_field_picture" tools/screens/walking.ft "$dir/walking.png" --data-dir "$tmp/data-walk" >/dev/null
-  FT_CONTENT_DIR="$tmp/content" "$bin/ft_field_picture" tools/screens/driving.ft "$dir/driving.png" \
+  FT_CONTENT_DIR="$(tractor_content "$bin")" "$bin/ft_field_picture" tools/screens/driving.ft "$dir/driving.png" \
     --data-dir "$tmp/data-drive" >/dev/null
   "$bin/ft_field_picture" tools/field_half_worked.ft "$dir/field_worked.png" --data-dir "$tmp/data-field" >/dev/null
   rm -rf "$tmp"/data-*

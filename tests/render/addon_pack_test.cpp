@@ -168,9 +168,9 @@ TEST_F(RenderWorld, AModelOfPlainColoursIsOneDraw) {
   car.addComponent<ft::MeshRenderer>().material.unlit = true;
   auto px = frame();
   EXPECT_EQ(renderer->stats().drawCalls, without + 1);
-  // The body's red (0.85, 0.15, 0.12, linear) on its rear.
+  // The body's red (the palette's tractorRed, 0.82 0.18 0.13, linear as glTF's colours are) on its rear.
   glm::vec3 body = cam.worldToScreenPoint({0, 0.5f, -2.0f}, glm::vec2(size));
-  EXPECT_TRUE(near(pixel(px, {body.x, body.y}), {srgb(0.85f), srgb(0.15f), srgb(0.12f)}));
+  EXPECT_TRUE(near(pixel(px, {body.x, body.y}), {srgb(0.82f), srgb(0.18f), srgb(0.13f)}));
 }
 
 }  // namespace

@@ -54,6 +54,10 @@ int runWindow(World& world, const WindowRunOptions& opt) {
 
   WindowOptions wo;
   wo.fullscreen = opt.fullscreen.value_or(display.fullscreen);
+  if (opt.width > 0 && opt.height > 0) {
+    wo.width = opt.width;
+    wo.height = opt.height;
+  }
   std::string error;
   auto window = Window::open(wo, error);
   if (!window) {

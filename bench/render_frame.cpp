@@ -1,9 +1,11 @@
 // Frame time at 1280 x 720 on the software renderer (Mesa llvmpipe, SDL's offscreen driver where
 // there is no display): the farm pack's gameplay scene, a busy graybox street, and a frame that
-// only clears the screen, all in the same run so the figures compare.
+// only clears the screen, all in the same run so the figures compare. The gameplay and street frames
+// run at each render quality (the argument: 0 low, 1 medium, 2 high).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -58,14 +60,27 @@ Scene open(const std::filesystem::path& pack, int index, std::string& error) {
 }
 
 void run(benchmark::State& state, Scene& s) {
+  if (state.range(0) >= 0) ft::RenderQuality::set(*s.world, ft::QualityLevel(state.range(0)));
   for (int i = 0; i < 3; ++i) s.world->frame(1.0 / 60);  // uploads happen here, not in the timing
   glFinish();
+  // The work of every thread (the software renderer draws on several): on a busy machine it varies
+  // less than the wall time, and over the cores it runs on it gives the frame time they allow.
+  auto processSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  };
+  double cpu0 = processSeconds();
   for (auto _ : state) {
     s.world->frame(1.0 / 60);
     glFinish();
   }
+  state.counters["all_threads_ms"] =
+      state.iterations() ? (processSeconds() - cpu0) * 1000.0 / double(state.iterations()) : 0.0;
   state.counters["draw_calls"] = s.renderer->stats().drawCalls + s.renderer->uiDrawCalls();
   state.counters["triangles"] = s.renderer->stats().triangles;
+  state.counters["shadow_casters"] = s.renderer->stats().shadowCasters;
+  state.SetLabel(state.range(0) >= 0 ? ft::RenderQuality::name(ft::QualityLevel(state.range(0))) : "");
   s.renderer->releaseGl();
 }
 
@@ -108,8 +123,8 @@ void BM_BusyStreetFrame(benchmark::State& state) {
   run(state, s);
 }
 
-BENCHMARK(BM_ClearOnlyFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BusyStreetFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearOnlyFrame)->Arg(-1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameplayFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyStreetFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

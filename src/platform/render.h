@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -205,8 +206,14 @@ class Light final : public Component {
 // The look of the world: ambient light, sky and distance fog. Set by a RenderSettings component in
 // the scene (the first enabled one wins), else by the pack's "render" setting in project.json
 // ("settings": {"render": {"skyColor": [..], "fog": true, ...}}), else these defaults.
+//
+// Light: the sun (a Light) plus a hemisphere ambient that goes from `ambientColor` on faces turned
+// up to `ambientGroundColor` on faces turned down. Colours are written as they look on screen; the
+// renderer lights in linear light, then maps the result to the screen with a filmic curve scaled
+// by `exposure`. `shadowStrength` is how much of the sun a shadow takes away (0: no shadows).
 struct RenderEnvironment {
-  glm::vec4 ambientColor{0.45f, 0.47f, 0.52f, 1.0f};
+  glm::vec4 ambientColor{0.45f, 0.47f, 0.52f, 1.0f};        // from the sky (faces turned up)
+  glm::vec4 ambientGroundColor{0.30f, 0.29f, 0.26f, 1.0f};  // bounced from the ground (turned down)
   glm::vec4 skyColor{0.42f, 0.66f, 0.92f, 1.0f};      // overhead
   glm::vec4 horizonColor{0.78f, 0.87f, 0.95f, 1.0f};  // at the horizon (and the default fog)
   glm::vec4 groundColor{0.36f, 0.40f, 0.36f, 1.0f};   // below the horizon
@@ -214,6 +221,8 @@ struct RenderEnvironment {
   glm::vec4 fogColor{0.78f, 0.87f, 0.95f, 1.0f};
   float fogStart = 60.0f;
   float fogEnd = 400.0f;
+  float exposure = 1.0f;
+  float shadowStrength = 0.75f;
 
   // The settings in force for a world (see above). Throws nothing: a malformed pack setting is
   // reported once with an error line and the defaults are used.
@@ -225,6 +234,30 @@ struct RenderEnvironment {
 class RenderSettings final : public Component {
  public:
   RenderEnvironment environment;
+};
+
+// How much the renderer draws: the player's display setting ("quality" in the settings file), which
+// the game may lower on weak devices (never raise past the player's choice).
+enum class QualityLevel { Low, Medium, High };
+
+struct RenderQuality {
+  QualityLevel level = QualityLevel::Medium;
+  int shadowMapSize = 1024;      // pixels a side; 0: no shadows
+  int shadowSamples = 4;         // filtered shadow lookups per pixel (1 or 4)
+  float shadowDistance = 35.0f;  // metres from the camera that get shadows
+  float resolutionScale = 1.0f;  // of the window's pixels the world is drawn at (UI stays sharp)
+  float drawDistance = 350.0f;   // objects farther than this are not drawn (fog hides the cut)
+  bool antialias = false;        // smooths edges after drawing (FXAA)
+
+  static RenderQuality preset(QualityLevel level);
+  // The quality in force for a world (the default, Medium, until set).
+  static RenderQuality of(const World& w);
+  static void set(World& w, QualityLevel level);
+  // Lowers the world's quality to `level` when it is higher; a lower one stays.
+  static void lowerTo(World& w, QualityLevel level);
+  // "low", "medium", "high"; nullopt for another name.
+  static std::optional<QualityLevel> parse(std::string_view name);
+  static const char* name(QualityLevel level);
 };
 
 // ---- the per-frame draw list -------------------------------------------------------------------

@@ -3,7 +3,7 @@
 //
 //   {
 //     "frameRateCap": 60, "pauseOnFocusLoss": true, "fullscreen": false,       (the window)
-//     "showFrameStats": false,
+//     "showFrameStats": false, "quality": "medium",
 //     "controls": {"scheme": "buttons", "touchSize": "medium", "hand": "right"},
 //     "textScale": 1.0,
 //     "keys": {"buttons": {"Jump": ["Space"]},
@@ -11,7 +11,8 @@
 //     "pad": {"a": ["Jump", "Submit"], "x": ["Fire1"]}
 //   }
 //
-// Every key is optional. "scheme" is the control set the player chose on the first run: "buttons"
+// Every key is optional. "quality" is how much the renderer draws (shadows, resolution, smoothing,
+// draw distance; platform/render.h RenderQuality). "scheme" is the control set the player chose on the first run: "buttons"
 // (touch steering buttons), "wheel" (the on-screen steering wheel), "keyboard" or "gamepad"; missing
 // means not chosen yet. "touchSize" is "small", "medium" or "large"; "hand" is "right" (the steering
 // on the left, the pedals on the right) or "left" (mirrored). "textScale" multiplies every UI text,
@@ -43,6 +44,7 @@ struct PlayerSettings {
   bool pauseOnFocusLoss = true;
   bool fullscreen = false;
   bool showFrameStats = false;  // the fps and frame-time read-out from the start
+  std::string quality = "medium";  // the render quality: "low", "medium", "high" (RenderQuality)
   // controls
   std::string scheme;                // "", "buttons", "wheel", "keyboard", "gamepad"
   std::string touchSize = "medium";  // "small", "medium", "large"

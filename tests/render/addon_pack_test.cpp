@@ -147,9 +147,10 @@ TEST_F(AddonPackDrawn, EachPartShowsItsMaterial) {
   EXPECT_TRUE(near(at({0.5f, 1, 0.5f}), {255, 255, 255}));
   EXPECT_TRUE(near(at({-0.5f, 1, 0.5f}), {0, 0, 0}));
   EXPECT_TRUE(near(at({0.5f, 1, -0.5f}), {0, 0, 0}));
-  // The crate's top: nine tenths red near its right edge, nine tenths blue near its left.
-  EXPECT_TRUE(near(at({-0.3f, 1.5f, 0}), {115, 0, 13}, 12));
-  EXPECT_TRUE(near(at({-0.7f, 1.5f, 0}), {13, 0, 115}, 12));
+  // The crate's top: nine tenths red near its right edge, nine tenths blue near its left (glTF's
+  // colours are linear: the screen shows them sRGB-encoded).
+  EXPECT_TRUE(near(at({-0.3f, 1.5f, 0}), {srgb(0.45f), 0, srgb(0.05f)}, 12));
+  EXPECT_TRUE(near(at({-0.7f, 1.5f, 0}), {srgb(0.05f), 0, srgb(0.45f)}, 12));
 }
 
 // The farm's car has five parts of plain colours: they go to the device in one draw, looking as they
@@ -167,9 +168,9 @@ TEST_F(RenderWorld, AModelOfPlainColoursIsOneDraw) {
   car.addComponent<ft::MeshRenderer>().material.unlit = true;
   auto px = frame();
   EXPECT_EQ(renderer->stats().drawCalls, without + 1);
-  // The body's red (the palette's tractorRed, 0.82 0.18 0.13) on its rear.
+  // The body's red (the palette's tractorRed, 0.82 0.18 0.13, linear as glTF's colours are) on its rear.
   glm::vec3 body = cam.worldToScreenPoint({0, 0.5f, -2.0f}, glm::vec2(size));
-  EXPECT_TRUE(near(pixel(px, {body.x, body.y}), {209, 46, 33}));
+  EXPECT_TRUE(near(pixel(px, {body.x, body.y}), {srgb(0.82f), srgb(0.18f), srgb(0.13f)}));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // are skipped with the reason.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -90,6 +92,11 @@ class RenderWorld : public ::testing::Test {
     return o ? o->getComponent<ft::RectTransform>()->screenRect() : ft::Rect{};
   }
 };
+
+// A linear colour value as the screen shows it (0..255, the renderer's sRGB encoding).
+inline int srgb(float linear) {
+  return int(std::lround(std::pow(std::clamp(linear, 0.0f, 1.0f), 1.0f / 2.2f) * 255.0f));
+}
 
 // Colours compare within a few steps of 255 (blending and filtering round differently per driver).
 inline ::testing::AssertionResult near(glm::ivec4 got, glm::ivec3 want, int tolerance = 6) {

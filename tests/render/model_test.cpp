@@ -473,17 +473,19 @@ TEST(DisplaySettings, CapBoundsTheTargetAndBadFilesFallBack) {
     return ft::DisplaySettings::load(f, &error);
   };
   std::string error;
-  auto ok = load(R"({"frameRateCap": 144, "pauseOnFocusLoss": false})", error);
+  auto ok = load(R"({"frameRateCap": 144, "pauseOnFocusLoss": false, "quality": "low"})", error);
   EXPECT_EQ(error, "");
   EXPECT_EQ(ok.frameRateCap, 144);
   EXPECT_FALSE(ok.pauseOnFocusLoss);
+  EXPECT_EQ(ok.quality, ft::QualityLevel::Low);
   for (const char* bad : {R"({"frameRateCap": 0})", R"({"frameRateCap": 60.5})", R"({"pauseOnFocusLoss": 1})",
-                          R"({"vsync": true})", "{nope", "[]"}) {
+                          R"({"vsync": true})", R"({"quality": "ultra"})", R"({"quality": 2})", "{nope", "[]"}) {
     SCOPED_TRACE(bad);
     auto d = load(bad, error);
     EXPECT_NE(error.find(f.string()), std::string::npos) << error;
     EXPECT_EQ(d.frameRateCap, 60);
     EXPECT_TRUE(d.pauseOnFocusLoss);
+    EXPECT_EQ(d.quality, ft::QualityLevel::Medium);
   }
   auto missing = ft::DisplaySettings::load(f.string() + ".absent", &error);
   EXPECT_EQ(missing.frameRateCap, 60);

@@ -213,6 +213,19 @@ TEST_F(Helpers, LowMemoryShortensTheDrawDistanceInTwoSteps) {
   }
 }
 
+TEST_F(Helpers, LittleMemoryLowersTheRenderQualityButNeverRaisesIt) {
+  ft::RenderQuality::set(*world, ft::QualityLevel::High);
+  auto& cut = object("Cut").addComponent<optimize_accDevice>();
+  cut.apply(4096);
+  EXPECT_EQ(ft::RenderQuality::of(*world).level, ft::QualityLevel::High);
+  cut.apply(2199);  // no draw distances listed: the quality still goes down
+  EXPECT_EQ(ft::RenderQuality::of(*world).level, ft::QualityLevel::Medium);
+  cut.apply(1199);
+  EXPECT_EQ(ft::RenderQuality::of(*world).level, ft::QualityLevel::Low);
+  cut.apply(2199);
+  EXPECT_EQ(ft::RenderQuality::of(*world).level, ft::QualityLevel::Low) << "a later, milder cut keeps the lower one";
+}
+
 TEST_F(Helpers, TheDriverStartsItsHealthComponentsAfterTheDelayThenStepsThemEveryFrame) {
   const ft::ComponentType& type = healthType();
   ft::GameObject& root = object("Enemies");

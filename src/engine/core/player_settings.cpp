@@ -7,6 +7,7 @@
 
 #include "platform/log.h"
 #include "platform/pack.h"
+#include "platform/render.h"
 #include "platform/settings.h"
 
 namespace ft {
@@ -82,6 +83,10 @@ class Reader {
       } else if (key == "pauseOnFocusLoss" || key == "fullscreen" || key == "showFrameStats") {
         if (!v.is_boolean()) fail(at, "expected true or false, got " + v.dump());
         (key == "fullscreen" ? s.fullscreen : key == "showFrameStats" ? s.showFrameStats : s.pauseOnFocusLoss) = v;
+      } else if (key == "quality") {
+        if (!v.is_string() || !RenderQuality::parse(v.get<std::string>()))
+          fail(at, "expected \"low\", \"medium\" or \"high\", got " + v.dump());
+        s.quality = v;
       } else if (key == "textScale") {
         if (!v.is_number() || !(v.get<double>() >= PlayerSettings::kMinTextScale) ||
             !(v.get<double>() <= PlayerSettings::kMaxTextScale))
@@ -174,6 +179,7 @@ std::string SettingsFile::write(const PlayerSettings& s) {
   j["pauseOnFocusLoss"] = s.pauseOnFocusLoss;
   j["fullscreen"] = s.fullscreen;
   j["showFrameStats"] = s.showFrameStats;
+  j["quality"] = s.quality;
   json controls = json::object();
   if (!s.scheme.empty()) controls["scheme"] = s.scheme;
   controls["touchSize"] = s.touchSize;

@@ -2,118 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/SceneShaders.h"
+
 namespace ft::render {
 
 namespace {
-
-const char* kLitVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNrm;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aCol;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
-uniform vec4 uTexST;
-out vec3 vNrm;
-out vec2 vUv;
-out vec4 vCol;
-out vec3 vWorld;
-void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNrm = uNormalMat * aNrm;
-  vUv = aUv * uTexST.xy + uTexST.zw;
-  vCol = aCol;
-  gl_Position = uViewProj * w;
-}
-)";
-
-const char* kLitFs = R"(
-in vec3 vNrm;
-in vec2 vUv;
-in vec4 vCol;
-in vec3 vWorld;
-uniform sampler2D uTex;
-uniform vec4 uColor;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCamPos;
-uniform vec3 uFogColor;
-uniform vec3 uFog;
-uniform float uUnlit;
-uniform vec3 uEmission;
-out vec4 fragColor;
-void main() {
-  vec4 albedo = texture(uTex, vUv) * uColor * vCol;
-  vec3 n = normalize(vNrm);
-  float d = max(dot(n, -uLightDir), 0.0);
-  // A soft sky term keeps faces turned away from the sun readable.
-  float sky = 0.5 + 0.5 * n.y;
-  vec3 lit = albedo.rgb * (uAmbient * (0.6 + 0.4 * sky) + uLightColor * d);
-  vec3 c = mix(lit, albedo.rgb, uUnlit) + uEmission;
-  float f = 0.0;
-  if (uFog.z > 0.5) f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  fragColor = vec4(mix(c, uFogColor, f), albedo.a);
-}
-)";
-
-const char* kSkyVs = R"(
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
-uniform vec3 uSky;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-out vec4 fragColor;
-void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(a.xyz / a.w - uCamPos);
-  vec3 c = dir.y >= 0.0 ? mix(uHorizon, uSky, pow(clamp(dir.y, 0.0, 1.0), 0.6))
-                        : mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
-  fragColor = vec4(c, 1.0);
-}
-)";
-
-const char* kFlatVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aCol;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vCol;
-void main() {
-  vUv = aUv;
-  vCol = aCol;
-  gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kFlatFs = R"(
-in vec2 vUv;
-in vec4 vCol;
-uniform sampler2D uTex;
-out vec4 fragColor;
-void main() {
-  vec4 c = texture(uTex, vUv) * vCol;
-  if (c.a < 0.01) discard;
-  fragColor = c;
-}
-)";
 
 struct FlatVertex {
   glm::vec3 pos;
@@ -138,20 +37,38 @@ std::array<Plane, 6> frustumPlanes(const glm::mat4& m) {
   return p;
 }
 
-glm::mat4 modelMatrix(const Transform& t) {
-  return glm::scale(glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation()),
-                    t.lossyScale());
+bool inside(const std::array<Plane, 6>& planes, glm::vec3 centre, float radius) {
+  for (auto& p : planes)
+    if (glm::dot(p.n, centre) + p.d < -radius) return false;
+  return true;
 }
+
+// Colours are written as the screen shows them; light adds up in linear values.
+glm::vec3 toLinear(glm::vec3 c) {
+  return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
+}
+glm::vec4 toLinear(glm::vec4 c) {
+  return glm::vec4(toLinear(glm::vec3(c)), c.w);
+}
+
+constexpr GLuint kInstanceAttrib = 4;  // locations 4..10: matrix columns, colour, tiling, normal scale
 
 }  // namespace
 
 SceneRenderer::SceneRenderer(gl::TextureCache& textures) : textures_(textures) {
-  lit_ = std::make_unique<gl::Program>(kLitVs, kLitFs, "lit");
-  sky_ = std::make_unique<gl::Program>(kSkyVs, kSkyFs, "sky");
-  flat_ = std::make_unique<gl::Program>(kFlatVs, kFlatFs, "flat");
+  for (int i = 0; i < 3; ++i) {
+    int samples = i == 2 ? 4 : i;
+    lit_[i] = std::make_unique<gl::Program>(shaders::litVertex(samples), shaders::litFragment(samples),
+                                            "lit" + std::to_string(samples));
+  }
+  depth_ = std::make_unique<gl::Program>(shaders::kDepthVs, shaders::kDepthFs, "depth");
+  sky_ = std::make_unique<gl::Program>(shaders::kSkyVs, shaders::kSkyFs, "sky");
+  flat_ = std::make_unique<gl::Program>(shaders::kFlatVs, shaders::kFlatFs, "flat");
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &flatVao_);
   glGenBuffers(1, &flatVbo_);
+  glGenBuffers(1, &instanceVbo_);
+  glGenBuffers(1, &shadowInstanceVbo_);
   glBindVertexArray(flatVao_);
   glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
   glEnableVertexAttribArray(0);
@@ -172,6 +89,8 @@ SceneRenderer::~SceneRenderer() {
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteVertexArrays(1, &flatVao_);
   glDeleteBuffers(1, &flatVbo_);
+  glDeleteBuffers(1, &instanceVbo_);
+  glDeleteBuffers(1, &shadowInstanceVbo_);
 }
 
 SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const Mesh>& m) {
@@ -186,11 +105,17 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const Mesh>&
   g.owner = m;
   g.revision = m->revision;
   std::size_t n = m->positions.size();
+  auto [lo, hi] = m->bounds();
+  g.centre = (lo + hi) * 0.5f;
+  g.halfExtent = (hi - lo) * 0.5f;
+  g.radius = glm::length(hi - lo) * 0.5f;
   // The parts' colours go into the vertex colours when every vertex belongs to one colour.
   std::vector<glm::vec4> partColor(n, glm::vec4(1));
   std::vector<bool> seen(n, false);
   bool bake = true;
-  for (const MeshPart& p : m->parts)
+  g.translucentPart = false;
+  for (const MeshPart& p : m->parts) {
+    g.translucentPart |= p.color.w < 0.999f;
     for (uint64_t k = p.firstIndex; k < uint64_t(p.firstIndex) + p.indexCount && k < m->indices.size(); ++k) {
       uint32_t v = m->indices[k];
       if (v >= n) continue;
@@ -198,6 +123,7 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const Mesh>&
       seen[v] = true;
       partColor[v] = p.color;
     }
+  }
   g.ranges.clear();
   for (const MeshPart& p : m->parts) {
     if (uint64_t(p.firstIndex) + p.indexCount > m->indices.size()) continue;
@@ -233,6 +159,10 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const Mesh>&
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, (void*)(8 * sizeof(float)));
+  for (GLuint a = kInstanceAttrib; a < kInstanceAttrib + 7; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
   glBindVertexArray(0);
   // Drop any index validity assumptions: a bad index would read past the buffer.
   g.count = 0;
@@ -255,26 +185,156 @@ void SceneRenderer::sweep() {
   }
 }
 
-FrameStats SceneRenderer::draw(World& w, glm::ivec2 size) {
+void SceneRenderer::bindInstances(GLuint buffer, uint32_t firstInstance) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const GLsizei stride = sizeof(Instance);
+  const std::size_t base = std::size_t(firstInstance) * sizeof(Instance);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(
+        kInstanceAttrib + c, 4, GL_FLOAT, GL_FALSE, stride,
+        reinterpret_cast<const void*>(base + offsetof(Instance, model) + c * sizeof(glm::vec4)));
+  glVertexAttribPointer(kInstanceAttrib + 4, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+  glVertexAttribPointer(kInstanceAttrib + 5, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(Instance, texST)));
+  glVertexAttribPointer(kInstanceAttrib + 6, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(Instance, nrmScale)));
+}
+
+void SceneRenderer::collect(World& w) {
+  items_.clear();
+  for (MeshRenderer* r : w.findObjectsOfType<MeshRenderer>()) {
+    if (!r->isActiveAndEnabled()) continue;
+    MeshFilter* f = r->getComponent<MeshFilter>();
+    if (!f) continue;
+    auto mesh = f->mesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    GpuMesh& g = upload(mesh);
+    if (!g.count) continue;
+    const Transform& t = r->transform();
+    glm::vec3 s = t.lossyScale();
+    glm::mat4 model =
+        glm::scale(glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation()), s);
+    glm::vec3 inv2(0.0f);
+    for (int k = 0; k < 3; ++k) inv2[k] = std::abs(s[k]) > 1e-12f ? 1.0f / (s[k] * s[k]) : 0.0f;
+    glm::vec3 as = glm::abs(s);
+    float height = 0;  // of the world box around it
+    for (int k = 0; k < 3; ++k) height += 2.0f * std::abs(model[k][1]) * g.halfExtent[k];
+    Item it{r,
+            std::move(mesh),
+            &g,
+            model,
+            inv2,
+            glm::vec3(model * glm::vec4(g.centre, 1)),
+            g.radius * std::max({as.x, as.y, as.z}),
+            uint32_t(r->gameObject().layer()),
+            r->material.color.w < 0.999f || g.translucentPart,
+            height < 0.05f};
+    items_.push_back(std::move(it));
+  }
+}
+
+std::vector<SceneRenderer::Batch> SceneRenderer::batch(const std::vector<const Item*>& items, bool byMaterial,
+                                                       GLuint buffer) {
+  std::vector<Batch> out;
+  instances_.clear();
+  instances_.reserve(items.size());
+  auto sameMaterial = [](const Material& a, const Material& b) {
+    return a.texture == b.texture && a.unlit == b.unlit && a.emission == b.emission;
+  };
+  for (const Item* it : items) {
+    const Material& m = it->renderer->material;
+    Batch* last = out.empty() ? nullptr : &out.back();
+    if (!last || last->gpu != it->gpu || it->translucent ||
+        (byMaterial && !sameMaterial(last->first->material, m)))
+      out.push_back({it->gpu, it->renderer, uint32_t(instances_.size()), 0});
+    ++out.back().instances;
+    instances_.push_back(
+        {it->model, toLinear(m.color), glm::vec4(m.tiling, m.offset), glm::vec4(it->nrmScale, 0)});
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data());
+  return out;
+}
+
+FrameStats SceneRenderer::draw(World& w, glm::ivec2 screen) {
   FrameStats stats;
   RenderEnvironment env = RenderEnvironment::of(w);
+  RenderQuality q = RenderQuality::of(w);
+  std::vector<Camera*> cameras = Camera::allCameras(w);
+  shadowsDrawn_ = false;
+  if (!cameras.empty()) {
+    collect(w);
+    drawShadows(w, q, glm::ivec2(glm::vec2(screen) * std::clamp(q.resolutionScale, 0.25f, 1.0f)), stats);
+  }
+  // Menus without a camera draw straight onto the screen.
+  glm::ivec2 size = cameras.empty() ? target_.begin(screen, 1.0f, false)
+                                    : target_.begin(screen, q.resolutionScale, q.antialias);
+  stats.worldSize = size;
   glViewport(0, 0, size.x, size.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(env.horizonColor.x, env.horizonColor.y, env.horizonColor.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (Camera* cam : Camera::allCameras(w)) {
-    drawCamera(w, *cam, size, env, stats);
+  for (Camera* cam : cameras) {
+    drawCamera(w, *cam, size, env, q, stats);
     ++stats.cameras;
   }
+  items_.clear();
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
+  stats.drawCalls += target_.end(screen);
+  glViewport(0, 0, screen.x, screen.y);
   if (++frames_ % 120 == 0) sweep();
   return stats;
 }
 
+void SceneRenderer::drawShadows(World& w, const RenderQuality& q, glm::ivec2 size, FrameStats& stats) {
+  Light* sun = Light::sunOf(w);
+  Camera* cam = Camera::mainOf(w);
+  RenderEnvironment env = RenderEnvironment::of(w);
+  if (!sun || !cam || q.shadowMapSize <= 0 || q.shadowSamples <= 0 || env.shadowStrength <= 0.0f) return;
+  if (!shadowMap_.resize(q.shadowMapSize)) return;
+  float aspect =
+      std::max(cam->viewport.z * float(size.x), 1.0f) / std::max(cam->viewport.w * float(size.y), 1.0f);
+  glm::mat4 viewProj = cam->projection(aspect) * cam->view();
+  float distance = std::min({q.shadowDistance, q.drawDistance, cam->farClipPlane});
+  shadowView_ = fitShadowView(viewProj, cam->nearClipPlane, cam->farClipPlane, distance,
+                              sun->transform().forward(), shadowMap_.size());
+  auto planes = frustumPlanes(shadowView_.viewProj);
+  std::vector<const Item*> casters;
+  for (const Item& it : items_)
+    if (!it.translucent && !it.flat && !it.renderer->material.unlit && inside(planes, it.centre, it.radius))
+      casters.push_back(&it);
+  std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) { return a->gpu < b->gpu; });
+  std::vector<Batch> batches = batch(casters, false, shadowInstanceVbo_);
+  shadowMap_.begin();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  // Slope-scaled depth offset: surfaces at a grazing angle to the sun do not shadow themselves.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  depth_->use();
+  glUniformMatrix4fv(depth_->uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(shadowView_.viewProj));
+  for (const Batch& b : batches) {
+    glBindVertexArray(b.gpu->vao);
+    bindInstances(shadowInstanceVbo_, b.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, b.gpu->count, GL_UNSIGNED_INT, nullptr, GLsizei(b.instances));
+    ++stats.drawCalls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBindVertexArray(0);
+  stats.shadowCasters = int(casters.size());
+  shadowsDrawn_ = true;
+}
+
 void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const RenderEnvironment& env,
-                               FrameStats& stats) {
+                               const RenderQuality& q, FrameStats& stats) {
   glm::ivec4 vp(int(cam.viewport.x * float(size.x)), int(cam.viewport.y * float(size.y)),
                 int(cam.viewport.z * float(size.x)), int(cam.viewport.w * float(size.y)));
   vp.z = std::min(vp.z, size.x - vp.x);
@@ -293,22 +353,7 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
       glDepthMask(GL_TRUE);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
-    case CameraClear::Sky: {
-      glDepthMask(GL_TRUE);
-      glClear(GL_DEPTH_BUFFER_BIT);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      sky_->use();
-      glUniformMatrix4fv(sky_->uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-      glUniform3fv(sky_->uniform("uCamPos"), 1, glm::value_ptr(camPos));
-      glUniform3fv(sky_->uniform("uSky"), 1, glm::value_ptr(glm::vec3(env.skyColor)));
-      glUniform3fv(sky_->uniform("uHorizon"), 1, glm::value_ptr(glm::vec3(env.horizonColor)));
-      glUniform3fv(sky_->uniform("uGround"), 1, glm::value_ptr(glm::vec3(env.groundColor)));
-      glBindVertexArray(emptyVao_);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++stats.drawCalls;
-      break;
-    }
+    case CameraClear::Sky:  // the sky is drawn after the opaque surfaces, only where they left room
     case CameraClear::DepthOnly:
       glDepthMask(GL_TRUE);
       glClear(GL_DEPTH_BUFFER_BIT);
@@ -317,96 +362,141 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
       break;
   }
 
+  // What this camera sees, nearer than the draw distance.
+  auto planes = frustumPlanes(viewProj);
+  const float reach = std::min(cam.farClipPlane, q.drawDistance);
+  std::vector<const Item*> opaque, translucent;
+  for (Item& it : items_) {
+    if (!((cam.cullingMask >> it.layer) & 1u)) continue;
+    it.dist = glm::length(it.centre - camPos);
+    if (it.dist - it.radius > reach || !inside(planes, it.centre, it.radius)) {
+      ++stats.culled;
+      continue;
+    }
+    (it.translucent ? translucent : opaque).push_back(&it);
+  }
+  // State sorting: by mesh, then by material, each batch near to far (the depth test then skips
+  // hidden pixels early).
+  auto key = [](const Item* i) {
+    const Material& m = i->renderer->material;
+    return std::tie(i->gpu, m.texture, m.unlit);
+  };
+  std::sort(opaque.begin(), opaque.end(), [&](const Item* a, const Item* b) {
+    return std::tuple_cat(key(a), std::tie(a->dist)) < std::tuple_cat(key(b), std::tie(b->dist));
+  });
+  // Then the groups nearest first, and the big ones (the ground, fields) last, so that near
+  // things hide what is behind them before it is shaded.
+  {
+    std::vector<std::pair<std::size_t, std::size_t>> groups;  // [begin, end) of equal keys
+    for (std::size_t i = 0; i < opaque.size(); ++i)
+      if (i == 0 || key(opaque[i]) != key(opaque[i - 1]))
+        groups.push_back({i, i + 1});
+      else
+        groups.back().second = i + 1;
+    auto nearest = [&](const std::pair<std::size_t, std::size_t>& g) {
+      const Item* i = opaque[g.first];
+      return i->radius > 25.0f ? 1e6f + i->dist : i->dist;
+    };
+    std::stable_sort(groups.begin(), groups.end(), [&](auto& a, auto& b) { return nearest(a) < nearest(b); });
+    std::vector<const Item*> ordered;
+    ordered.reserve(opaque.size());
+    for (auto& g : groups)
+      ordered.insert(ordered.end(), opaque.begin() + std::ptrdiff_t(g.first),
+                     opaque.begin() + std::ptrdiff_t(g.second));
+    opaque.swap(ordered);
+  }
+  std::sort(translucent.begin(), translucent.end(),
+            [](const Item* a, const Item* b) { return a->dist > b->dist; });
+  std::vector<const Item*> all = opaque;
+  all.insert(all.end(), translucent.begin(), translucent.end());
+  std::vector<Batch> batches = batch(all, true, instanceVbo_);
+
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
 
-  lit_->use();
-  glUniformMatrix4fv(lit_->uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3fv(lit_->uniform("uCamPos"), 1, glm::value_ptr(camPos));
+  const bool shadowed = shadowsDrawn_;
+  gl::Program& lit = *lit_[shadowed ? (q.shadowSamples >= 4 ? 2 : 1) : 0];
+  lit.use();
+  glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3fv(lit.uniform("uCamPos"), 1, glm::value_ptr(camPos));
   glm::vec3 lightDir(0.3f, -0.8f, 0.5f), lightColor(0);
   if (Light* sun = Light::sunOf(w)) {
     lightDir = sun->transform().forward();
-    lightColor = glm::vec3(sun->color) * sun->intensity;
+    lightColor = toLinear(glm::vec3(sun->color)) * sun->intensity;
   }
   lightDir = glm::normalize(lightDir);
-  glUniform3fv(lit_->uniform("uLightDir"), 1, glm::value_ptr(lightDir));
-  glUniform3fv(lit_->uniform("uLightColor"), 1, glm::value_ptr(lightColor));
-  glUniform3fv(lit_->uniform("uAmbient"), 1, glm::value_ptr(glm::vec3(env.ambientColor)));
-  glUniform3fv(lit_->uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(env.fogColor)));
-  glUniform3f(lit_->uniform("uFog"), env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
-  glUniform1i(lit_->uniform("uTex"), 0);
-  glActiveTexture(GL_TEXTURE0);
-
-  auto planes = frustumPlanes(viewProj);
-  struct Item {
-    MeshRenderer* r;
-    std::shared_ptr<const Mesh> mesh;
-    glm::mat4 model;
-    float dist;
-  };
-  std::vector<Item> opaque, transparent;
-  for (MeshRenderer* r : w.findObjectsOfType<MeshRenderer>()) {
-    if (!r->isActiveAndEnabled()) continue;
-    if (!((cam.cullingMask >> r->gameObject().layer()) & 1u)) continue;
-    MeshFilter* f = r->getComponent<MeshFilter>();
-    if (!f) continue;
-    auto mesh = f->mesh();
-    if (!mesh || mesh->indices.empty()) continue;
-    glm::mat4 model = modelMatrix(r->transform());
-    auto [lo, hi] = mesh->bounds();
-    glm::vec3 centre = glm::vec3(model * glm::vec4((lo + hi) * 0.5f, 1));
-    glm::vec3 s = glm::abs(r->transform().lossyScale());
-    float radius = glm::length((hi - lo) * 0.5f) * std::max({s.x, s.y, s.z});
-    bool visible = true;
-    for (auto& p : planes)
-      if (glm::dot(p.n, centre) + p.d < -radius) {
-        visible = false;
-        break;
-      }
-    if (!visible) {
-      ++stats.culled;
-      continue;
-    }
-    float dist = glm::length(centre - camPos);
-    bool clear = r->material.color.w < 0.999f;
-    for (const MeshPart& p : mesh->parts) clear |= p.color.w < 0.999f;
-    (clear ? transparent : opaque).push_back({r, std::move(mesh), model, dist});
+  glUniform3fv(lit.uniform("uSunDir"), 1, glm::value_ptr(-lightDir));
+  glUniform3fv(lit.uniform("uSunColor"), 1, glm::value_ptr(lightColor));
+  glUniform3fv(lit.uniform("uAmbientSky"), 1, glm::value_ptr(toLinear(glm::vec3(env.ambientColor))));
+  glUniform3fv(lit.uniform("uAmbientGround"), 1, glm::value_ptr(toLinear(glm::vec3(env.ambientGroundColor))));
+  glUniform3fv(lit.uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(env.fogColor)));
+  // Things past the draw distance are not drawn: the fog is thick by then.
+  float fogEnd = std::min(env.fogEnd, reach), fogStart = std::min(env.fogStart, fogEnd * 0.5f);
+  glUniform3f(lit.uniform("uFog"), fogStart, fogEnd, env.fog ? 1.0f : 0.0f);
+  glUniform1f(lit.uniform("uExposure"), env.exposure);
+  glUniform1i(lit.uniform("uTex"), 0);
+  if (shadowed) {
+    glUniformMatrix4fv(lit.uniform("uShadowMat"), 1, GL_FALSE, glm::value_ptr(shadowView_.lookup));
+    glUniform1f(lit.uniform("uShadowNormalOffset"), shadowView_.texelWorld * 1.5f);
+    glUniform3f(lit.uniform("uShadowParams"), 0.5f / float(shadowMap_.size()),
+                std::clamp(env.shadowStrength, 0.0f, 1.0f), std::min({q.shadowDistance, reach}));
+    glUniform1i(lit.uniform("uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
   }
-  std::sort(transparent.begin(), transparent.end(),
-            [](const Item& a, const Item& b) { return a.dist > b.dist; });
+  glActiveTexture(GL_TEXTURE0);
+  const GLint uColor = lit.uniform("uColor"), uUnlit = lit.uniform("uUnlit"),
+              uEmission = lit.uniform("uEmission");
 
-  auto drawItem = [&](const Item& it) {
-    GpuMesh& g = upload(it.mesh);
-    if (!g.count) return;
-    const Material& m = it.r->material;
-    glUniformMatrix4fv(lit_->uniform("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
-    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-    glUniformMatrix3fv(lit_->uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
-    glUniform4f(lit_->uniform("uTexST"), m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
-    glUniform1f(lit_->uniform("uUnlit"), m.unlit ? 1.0f : 0.0f);
-    glUniform3fv(lit_->uniform("uEmission"), 1, glm::value_ptr(glm::vec3(m.emission)));
-    glBindVertexArray(g.vao);
-    auto drawRange = [&](uint32_t first, uint32_t count, glm::vec4 color, const Texture* texture) {
-      glUniform4fv(lit_->uniform("uColor"), 1, glm::value_ptr(color));
-      glBindTexture(GL_TEXTURE_2D, texture ? textures_.get(*texture) : textures_.white());
-      glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
-                     reinterpret_cast<const void*>(std::size_t(first) * sizeof(uint32_t)));
-      ++stats.drawCalls;
-      stats.triangles += int(count / 3);
-    };
+  auto drawBatch = [&](const Batch& b) {
+    const Material& m = b.first->material;
+    glUniform1f(uUnlit, m.unlit ? 1.0f : 0.0f);
+    glUniform3fv(uEmission, 1, glm::value_ptr(toLinear(glm::vec3(m.emission))));
+    glBindVertexArray(b.gpu->vao);
+    bindInstances(instanceVbo_, b.firstInstance);
     // A model's parts: their colours (times the renderer's) and their own textures, if any.
-    for (const DrawRange& r : g.ranges)
-      drawRange(r.first, r.count, m.color * r.color, r.texture ? r.texture : m.texture);
+    for (const DrawRange& r : b.gpu->ranges) {
+      const Texture* tex = r.texture ? r.texture : m.texture;
+      glUniform4fv(uColor, 1, glm::value_ptr(r.color));
+      glBindTexture(GL_TEXTURE_2D, tex ? textures_.get(*tex) : textures_.white());
+      glDrawElementsInstanced(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
+                              reinterpret_cast<const void*>(std::size_t(r.first) * sizeof(uint32_t)),
+                              GLsizei(b.instances));
+      ++stats.drawCalls;
+      stats.triangles += int(r.count / 3 * b.instances);
+    }
   };
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  for (auto& it : opaque) drawItem(it);
-  if (!transparent.empty()) {
+  std::size_t firstTranslucent = 0;
+  for (; firstTranslucent < batches.size(); ++firstTranslucent) {
+    const Batch& b = batches[firstTranslucent];
+    if (b.firstInstance >= opaque.size()) break;
+    drawBatch(b);
+  }
+
+  if (cam.clearFlags == CameraClear::Sky) {
+    // Only where nothing was drawn (the depth is still the cleared far value).
+    glDepthMask(GL_FALSE);
+    sky_->use();
+    glUniformMatrix4fv(sky_->uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    glUniform3fv(sky_->uniform("uCamPos"), 1, glm::value_ptr(camPos));
+    glUniform3fv(sky_->uniform("uSky"), 1, glm::value_ptr(glm::vec3(env.skyColor)));
+    glUniform3fv(sky_->uniform("uHorizon"), 1, glm::value_ptr(glm::vec3(env.horizonColor)));
+    glUniform3fv(sky_->uniform("uGround"), 1, glm::value_ptr(glm::vec3(env.groundColor)));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+    lit.use();
+  }
+
+  if (firstTranslucent < batches.size()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (auto& it : transparent) drawItem(it);
+    for (std::size_t i = firstTranslucent; i < batches.size(); ++i) drawBatch(batches[i]);
     glDepthMask(GL_TRUE);
   }
 

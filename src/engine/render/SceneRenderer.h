@@ -1,11 +1,16 @@
-// Draws the 3D world: every enabled camera in depth order, its sky, the mesh renderers it sees
-// (lit by the sun and the ambient light, fogged by distance) and the frame's debug lines and
-// billboards.
+// Draws the 3D world: the sun's shadow map over the main camera's view, then every enabled camera
+// in depth order: the mesh renderers it sees (instanced by mesh and material, lit by the sun and a
+// hemisphere ambient, tone-mapped, fogged by distance), its sky, and the frame's debug lines and
+// billboards. The world's quality (RenderQuality) sets the shadows, the resolution, the smoothing
+// of edges and the draw distance.
 #pragma once
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/render/FrameTarget.h"
+#include "engine/render/ShadowMap.h"
 #include "engine/render/gl.h"
 #include "platform/render.h"
 
@@ -15,7 +20,9 @@ struct FrameStats {
   int cameras = 0;
   int drawCalls = 0;
   int triangles = 0;
-  int culled = 0;
+  int culled = 0;           // renderers outside a camera's view or past the draw distance
+  int shadowCasters = 0;    // renderers drawn into the shadow map
+  glm::ivec2 worldSize{0};  // pixels the world was drawn at
 };
 
 class SceneRenderer {
@@ -25,9 +32,17 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Draws into the bound framebuffer of `size` pixels. Without a camera the screen is cleared to
-  // the horizon colour (menus draw their UI over it).
+  // Draws onto the screen of `size` pixels. Without a camera the screen is cleared to the horizon
+  // colour (menus draw their UI over it).
   FrameStats draw(World& w, glm::ivec2 size);
+
+  // What one instance of a mesh is drawn with (the layout of the instance buffer).
+  struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;     // linear
+    glm::vec4 texST;     // tiling xy, offset zw
+    glm::vec4 nrmScale;  // 1 / scale^2 per axis
+  };
 
  private:
   // A run of triangles drawn in one call: a model's parts are folded into as few as their textures
@@ -35,7 +50,7 @@ class SceneRenderer {
   // by parts of different colours; otherwise each part is drawn with its colour).
   struct DrawRange {
     uint32_t first = 0, count = 0;
-    glm::vec4 color{1.0f};             // times the renderer's material colour
+    glm::vec4 color{1.0f};             // linear, times the renderer's material colour
     const Texture* texture = nullptr;  // the part's own; null: the renderer's material texture
   };
   struct GpuMesh {
@@ -44,15 +59,53 @@ class SceneRenderer {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
     std::vector<DrawRange> ranges;
+    glm::vec3 centre{0.0f};      // of the mesh's bounds
+    glm::vec3 halfExtent{0.0f};  // half the bounds' size
+    float radius = 0.0f;         // of the sphere around them
+    bool translucentPart = false;
   };
+  // A renderer met this frame, with where it is.
+  struct Item {
+    const MeshRenderer* renderer;
+    std::shared_ptr<const Mesh> mesh;
+    GpuMesh* gpu;
+    glm::mat4 model;
+    glm::vec3 nrmScale;
+    glm::vec3 centre;
+    float radius;
+    uint32_t layer;
+    bool translucent;
+    bool flat;  // lies flat (ground, roads, fields): casts no shadow worth its drawing
+    float dist = 0;
+  };
+  struct Batch {
+    GpuMesh* gpu;
+    const MeshRenderer* first;  // the material of the batch (all its instances share it but the colour)
+    uint32_t firstInstance, instances;
+  };
+
   GpuMesh& upload(const std::shared_ptr<const Mesh>& m);
   void sweep();
-  void drawCamera(World& w, Camera& cam, glm::ivec2 size, const RenderEnvironment& env, FrameStats& stats);
+  void collect(World& w);
+  void drawShadows(World& w, const RenderQuality& q, glm::ivec2 size, FrameStats& stats);
+  void drawCamera(World& w, Camera& cam, glm::ivec2 size, const RenderEnvironment& env,
+                  const RenderQuality& q, FrameStats& stats);
+  // Groups `items` into instanced batches (in order, so sorted items make few batches) and uploads
+  // their instances into `buffer`.
+  std::vector<Batch> batch(const std::vector<const Item*>& items, bool byMaterial, GLuint buffer);
+  void bindInstances(GLuint buffer, uint32_t firstInstance);
 
   gl::TextureCache& textures_;
-  std::unique_ptr<gl::Program> lit_, sky_, flat_;
-  GLuint emptyVao_ = 0, flatVao_ = 0, flatVbo_ = 0;
+  std::unique_ptr<gl::Program> lit_[3];  // without shadows, one lookup, four lookups
+  std::unique_ptr<gl::Program> depth_, sky_, flat_;
+  GLuint emptyVao_ = 0, flatVao_ = 0, flatVbo_ = 0, instanceVbo_ = 0, shadowInstanceVbo_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::vector<Item> items_;
+  std::vector<Instance> instances_;
+  ShadowMap shadowMap_;
+  ShadowView shadowView_;
+  bool shadowsDrawn_ = false;
+  FrameTarget target_;
   uint64_t frames_ = 0;
 };
 

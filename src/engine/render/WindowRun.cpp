@@ -49,6 +49,8 @@ int runWindow(World& world, const WindowRunOptions& opt) {
     display = DisplaySettings::load(settingsFile, &settingsError);
     if (!settingsError.empty()) log::error("{}", settingsError);
   }
+  // The game may lower it on a weak device as its scenes start.
+  RenderQuality::set(world, display.quality);
 
   WindowOptions wo;
   wo.fullscreen = opt.fullscreen.value_or(display.fullscreen);

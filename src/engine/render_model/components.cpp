@@ -216,6 +216,7 @@ FT_RECORD(Material) {
 
 FT_RECORD(RenderEnvironment) {
   t.field("ambientColor", &RenderEnvironment::ambientColor);
+  t.field("ambientGroundColor", &RenderEnvironment::ambientGroundColor);
   t.field("skyColor", &RenderEnvironment::skyColor);
   t.field("horizonColor", &RenderEnvironment::horizonColor);
   t.field("groundColor", &RenderEnvironment::groundColor);
@@ -223,6 +224,8 @@ FT_RECORD(RenderEnvironment) {
   t.field("fogColor", &RenderEnvironment::fogColor);
   t.field("fogStart", &RenderEnvironment::fogStart);
   t.field("fogEnd", &RenderEnvironment::fogEnd);
+  t.field("exposure", &RenderEnvironment::exposure);
+  t.field("shadowStrength", &RenderEnvironment::shadowStrength);
 }
 
 FT_COMPONENT(MeshFilter) {

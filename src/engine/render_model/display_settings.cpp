@@ -20,6 +20,7 @@ DisplaySettings DisplaySettings::from(const PlayerSettings& p) {
   s.pauseOnFocusLoss = p.pauseOnFocusLoss;
   s.fullscreen = p.fullscreen;
   s.showFrameStats = p.showFrameStats;
+  s.quality = RenderQuality::parse(p.quality).value_or(QualityLevel::Medium);
   return s;
 }
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/render.h"
+
 namespace ft {
 
 struct PlayerSettings;
@@ -18,6 +20,7 @@ struct DisplaySettings {
   bool pauseOnFocusLoss = true;  // stop the game while the window is in the background
   bool fullscreen = false;
   bool showFrameStats = false;  // the fps and frame-time read-out from the start (F3 switches it)
+  QualityLevel quality = QualityLevel::Medium;  // the render quality (see RenderQuality)
 
   // The frame rate the window holds to: the game's target (Time::targetFrameRate, <= 0: none)
   // bounded by the cap.

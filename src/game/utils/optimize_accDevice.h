@@ -1,5 +1,6 @@
 // Shortens the cameras' far clipping distance on devices with little memory: below 2200 MB to the
-// first draw distance, below 1200 MB to the second.
+// first draw distance, below 1200 MB to the second; the render quality goes down to medium below
+// 2200 MB and to low below 1200 MB.
 #pragma once
 
 #include <vector>

@@ -17,6 +17,7 @@
 // The output is the same on every run: re-run it after changing a model and commit the files
 // (cmake --build --preset release --target gen_models writes the pack's and the fixtures' copies).
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -38,6 +39,8 @@ using ft::Mesh;
 using ft::quatFromEuler;
 
 // ---- the palette: every model takes its colours from this one list (docs/art.md shows it) ------
+// The values are colours as they show on screen (sRGB); glTF keeps colours in linear light, so the
+// writer converts them (toLinear) and the renderer shows them as written here.
 
 namespace pal {
 const glm::vec4 tyre{0.13f, 0.13f, 0.14f, 1};
@@ -73,6 +76,14 @@ const glm::vec4 gold{1.0f, 0.80f, 0.10f, 1};
 const glm::vec4 olive{0.35f, 0.42f, 0.22f, 1};
 const glm::vec4 fur{0.55f, 0.38f, 0.20f, 1};
 }  // namespace pal
+
+// An on-screen (sRGB) colour in the linear light glTF stores; alpha stays.
+glm::vec4 toLinear(glm::vec4 c) {
+  auto channel = [](float v) {
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+  };
+  return {channel(c.x), channel(c.y), channel(c.z), c.w};
+}
 
 // A model under construction: one mesh, one part per placed piece, vertex colours white.
 struct Model {
@@ -633,7 +644,8 @@ class Writer {
         pos.insert(pos.end(), {q.x, q.y, q.z});
         nrm.insert(nrm.end(), {n.x, n.y, n.z});
         uv.insert(uv.end(), {m.uvs[v].x, m.uvs[v].y});
-        col.insert(col.end(), {m.colors[v].x, m.colors[v].y, m.colors[v].z, m.colors[v].w});
+        const glm::vec4 c = toLinear(m.colors[v]);
+        col.insert(col.end(), {c.x, c.y, c.z, c.w});
         mn = glm::min(mn, q);
         mx = glm::max(mx, q);
       }
@@ -741,7 +753,8 @@ class Writer {
   }
 
   // One material per colour (and texture).
-  int material(glm::vec4 c, int texture) {
+  int material(glm::vec4 shown, int texture) {
+    const glm::vec4 c = toLinear(shown);
     auto key = std::make_pair(std::vector<double>{c.x, c.y, c.z, c.w}, texture);
     if (auto it = materials_.find(key); it != materials_.end()) return it->second;
     tinygltf::Material m;

@@ -60,7 +60,9 @@ TEST_F(AddonPack, ItsModelLoadsWithNodesTextureAndVertexColours) {
   // The crate: half a metre, at (-0.5, 1.25, 0) in the engine's axes, red on its right side.
   const ft::MeshPart& crate = mesh->parts[1];
   EXPECT_EQ(crate.texture, nullptr);
-  EXPECT_EQ(crate.color, glm::vec4(0.5f, 0.5f, 0.5f, 1));
+  // Half grey on screen, kept in linear light as glTF keeps colours.
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(crate.color[c], 0.214f, 1e-3f);
+  EXPECT_EQ(crate.color.w, 1.0f);
   glm::vec3 lo(1e9f), hi(-1e9f);
   for (uint32_t i = crate.firstIndex; i < crate.firstIndex + crate.indexCount; ++i) {
     uint32_t v = mesh->indices[i];
@@ -147,10 +149,13 @@ TEST_F(AddonPackDrawn, EachPartShowsItsMaterial) {
   EXPECT_TRUE(near(at({0.5f, 1, 0.5f}), {255, 255, 255}));
   EXPECT_TRUE(near(at({-0.5f, 1, 0.5f}), {0, 0, 0}));
   EXPECT_TRUE(near(at({0.5f, 1, -0.5f}), {0, 0, 0}));
-  // The crate's top: nine tenths red near its right edge, nine tenths blue near its left (glTF's
-  // colours are linear: the screen shows them sRGB-encoded).
-  EXPECT_TRUE(near(at({-0.3f, 1.5f, 0}), {srgb(0.45f), 0, srgb(0.05f)}, 12));
-  EXPECT_TRUE(near(at({-0.7f, 1.5f, 0}), {srgb(0.05f), 0, srgb(0.45f)}, 12));
+  // The crate's top: nine tenths red near its right edge, nine tenths blue near its left, of its grey
+  // half (on screen 0.45 of the colour; the other channel stays well under it).
+  const glm::ivec4 right = at({-0.3f, 1.5f, 0}), left = at({-0.7f, 1.5f, 0});
+  EXPECT_NEAR(right.x, shown(0.45f), 12);
+  EXPECT_LT(right.z, right.x / 2);
+  EXPECT_NEAR(left.z, shown(0.45f), 12);
+  EXPECT_LT(left.x, left.z / 2);
 }
 
 // The farm's car has five parts of plain colours: they go to the device in one draw, looking as they
@@ -168,9 +173,10 @@ TEST_F(RenderWorld, AModelOfPlainColoursIsOneDraw) {
   car.addComponent<ft::MeshRenderer>().material.unlit = true;
   auto px = frame();
   EXPECT_EQ(renderer->stats().drawCalls, without + 1);
-  // The body's red (the palette's tractorRed, 0.82 0.18 0.13, linear as glTF's colours are) on its rear.
+  // The body's red on its rear: the palette's tractorRed (0.82 0.18 0.13 on screen; the model keeps
+  // it in linear light, as glTF does, and the screen shows it as the palette wrote it).
   glm::vec3 body = cam.worldToScreenPoint({0, 0.5f, -2.0f}, glm::vec2(size));
-  EXPECT_TRUE(near(pixel(px, {body.x, body.y}), {srgb(0.82f), srgb(0.18f), srgb(0.13f)}));
+  EXPECT_TRUE(near(pixel(px, {body.x, body.y}), {shown(0.82f), shown(0.18f), shown(0.13f)}));
 }
 
 }  // namespace

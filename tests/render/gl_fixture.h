@@ -98,6 +98,11 @@ inline int srgb(float linear) {
   return int(std::lround(std::pow(std::clamp(linear, 0.0f, 1.0f), 1.0f / 2.2f) * 255.0f));
 }
 
+// An on-screen (sRGB) colour value, as the palette of the models is written, in 0..255.
+inline int shown(float value) {
+  return int(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
 // Colours compare within a few steps of 255 (blending and filtering round differently per driver).
 inline ::testing::AssertionResult near(glm::ivec4 got, glm::ivec3 want, int tolerance = 6) {
   for (int i = 0; i < 3; ++i)

@@ -119,9 +119,9 @@ TEST(ModelAsset, TheFarmsModelsLoadWithTheirColouredParts) {
   // (glTF's mirrored X axis is turned back), and the parts of one colour are drawn together.
   const ft::Mesh& car = *pack->asset<ft::Mesh>("car");
   bool red = false, dark = false;
-  for (auto& p : car.parts) {
-    red |= p.color.x > 0.8f && p.color.y < 0.2f;
-    dark |= p.color.x < 0.2f && p.color.y < 0.2f;
+  for (auto& p : car.parts) {  // in linear light, as glTF keeps colours
+    red |= p.color.x > 0.6f && p.color.y < 0.05f;
+    dark |= p.color.x < 0.05f && p.color.y < 0.05f;
     EXPECT_EQ(p.texture, nullptr);
   }
   EXPECT_TRUE(red && dark);

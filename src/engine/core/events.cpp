@@ -1,6 +1,9 @@
 // Event lists wired in scene files.
 #include "platform/events.h"
 
+#include <cstdint>
+#include <unordered_map>
+
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -58,13 +61,37 @@ json argToJson(const Arg& a, EncodeContext& ctx) {
       a.value);
 }
 
+// A list read twice from a scene file (a prefab's list, then a copy's override replacing it) is
+// rebuilt under the resolutions the first reading left for later: those must not reach into it.
+// Each reading gets a number; a deferred resolution goes through callOf, which answers null once
+// the list has been read again.
+std::unordered_map<const EventList*, uint64_t>& readings() {
+  thread_local std::unordered_map<const EventList*, uint64_t> m;
+  return m;
+}
+
+uint64_t newReading(const EventList& list) {
+  thread_local uint64_t counter = 0;
+  return readings()[&list] = ++counter;
+}
+
+EventList::Call* callOf(EventList* list, std::size_t ci, uint64_t reading) {
+  auto it = readings().find(list);
+  if (it == readings().end() || it->second != reading || ci >= list->calls().size()) return nullptr;
+  return &list->calls()[ci];
+}
+
 // Reads one argument; an object argument is a placeholder until its path is resolved.
-void argFromJson(EventList::Call& call, std::size_t i, const json& a, DecodeContext& ctx) {
+void argFromJson(EventList& list, uint64_t reading, std::size_t ci, std::size_t i, const json& a,
+                 DecodeContext& ctx) {
+  EventList::Call& call = list.calls()[ci];
   if (a.is_object()) {
     if (a.size() != 1 || !a.contains("object") || !a["object"].is_string())
       throw DecodeError("an object argument is {\"object\": PATH}");
     call.args[i] = Arg(static_cast<GameObject*>(nullptr));
-    ctx.deferObject(a["object"].get<std::string>(), [&call, i](GameObject* o) { call.args[i] = Arg(o); });
+    ctx.deferObject(a["object"].get<std::string>(), [l = &list, reading, ci, i](GameObject* o) {
+      if (EventList::Call* c = callOf(l, ci, reading); c && i < c->args.size()) c->args[i] = Arg(o);
+    });
   } else {
     call.args[i] = Arg::fromJson(a);
   }
@@ -99,6 +126,7 @@ const TypeDesc& EventList::customType() {
       if (!j.is_array()) throw DecodeError("expected a list of calls [{\"target\": ..., \"method\": ...}]");
       list.calls_.clear();
       list.calls_.resize(j.size());
+      const uint64_t reading = newReading(list);
       for (std::size_t i = 0; i < j.size(); ++i) {
         const json& e = j[i];
         std::string at = "[" + std::to_string(i) + "]: ";
@@ -116,14 +144,14 @@ const TypeDesc& EventList::customType() {
         try {
           if (e.contains("arg")) {
             call.args.resize(1);
-            argFromJson(call, 0, e["arg"], ctx);
+            argFromJson(list, reading, i, 0, e["arg"], ctx);
           } else if (e.contains("args")) {
             const json& args = e["args"];
             if (!args.is_array()) throw DecodeError("\"args\" is a list of arguments");
             call.args.resize(args.size());
             for (std::size_t k = 0; k < args.size(); ++k) {
               try {
-                argFromJson(call, k, args[k], ctx);
+                argFromJson(list, reading, i, k, args[k], ctx);
               } catch (const DecodeError& err) {
                 throw DecodeError("argument " + std::to_string(k + 1) + ": " + err.what());
               }
@@ -133,9 +161,11 @@ const TypeDesc& EventList::customType() {
           throw DecodeError(at + err.what());
         }
         // Resolved after the arguments (deferred first), so that their objects can be checked.
-        auto resolve = [&call, at](GameObject* o, Component* c) {
+        auto resolve = [l = &list, i, reading, at](GameObject* o, Component* c) {
+          EventList::Call* call = callOf(l, i, reading);
+          if (!call) return;
           try {
-            resolveOn(call, o, c);
+            resolveOn(*call, o, c);
           } catch (const DecodeError& err) {
             throw DecodeError(at + err.what());
           }

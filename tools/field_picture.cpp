@@ -4,7 +4,11 @@
 //
 //   ft_field_picture SCRIPT OUT.png [fieldtown options: --pack P --data-dir D ...]
 //
+// FT_PICTURE_SIZE=WxH (720x1280 for a phone held upright) sets the window's size.
+//
 // tools/field_picture.sh takes the picture of a field half worked with the tool lowered.
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -38,6 +42,12 @@ int main(int argc, char** argv) {
                         opt.frames = 1;
                         opt.screenshot = req.screenshot;
                         opt.screenshotDir = req.screenshotDir;
+                        if (const char* size = std::getenv("FT_PICTURE_SIZE"))
+                          if (std::sscanf(size, "%dx%d", &opt.width, &opt.height) != 2 || opt.width <= 0 ||
+                              opt.height <= 0 || opt.width > 8192 || opt.height > 8192) {
+                            std::cerr << "FT_PICTURE_SIZE: expected WIDTHxHEIGHT such as 720x1280\n";
+                            return 2;
+                          }
                         return ft::render::runWindow(world, opt);
                       });
 }

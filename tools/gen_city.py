@@ -287,7 +287,9 @@ def trees():
         for z in (-126, 126):
             out.append({'name': f'Tree{k}', 'position': [x, 0, z],
                         'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': 'tree'},
-                                       {'type': 'MeshRenderer', 'material': {'color': [1, 1, 1, 1]}}]})
+                                       {'type': 'MeshRenderer', 'material': {'color': [1, 1, 1, 1]}},
+                                       # the trunk is solid: it stops a vehicle
+                                       {'type': 'BoxCollider', 'center': [0, 1, 0], 'size': [0.45, 2, 0.45]}]})
             k += 1
     return group('Trees', out)
 

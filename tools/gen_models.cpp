@@ -70,6 +70,8 @@ const glm::vec4 straw{0.95f, 0.84f, 0.50f, 1};
 const glm::vec4 boot{0.36f, 0.23f, 0.13f, 1};
 const glm::vec4 ink{0.10f, 0.10f, 0.12f, 1};
 const glm::vec4 gold{1.0f, 0.80f, 0.10f, 1};
+const glm::vec4 olive{0.35f, 0.42f, 0.22f, 1};
+const glm::vec4 fur{0.55f, 0.38f, 0.20f, 1};
 }  // namespace pal
 
 // A model under construction: one mesh, one part per placed piece, vertex colours white.
@@ -218,7 +220,7 @@ Model car(glm::vec4 body, bool taxiSign) {
   m.append(Mesh::box({1.62f, 0.4f, 1.6f}), place({0, 1.24f, -0.2f}), kGlass);
   m.append(Mesh::box({0.3f, 0.15f, 0.05f}), place({-0.6f, 0.7f, 2.0f}), kLamp);
   m.append(Mesh::box({0.3f, 0.15f, 0.05f}), place({0.6f, 0.7f, 2.0f}), kLamp);
-  if (taxiSign) m.append(Mesh::box({0.6f, 0.2f, 0.3f}), place({0, 1.6f, -0.2f}), {1, 0.85f, 0.1f, 1});
+  if (taxiSign) m.append(Mesh::box({0.6f, 0.2f, 0.3f}), place({0, 1.6f, -0.2f}), pal::trim);
   wheels(m, 0.85f, 0.38f, 1.3f, -1.3f, 0.38f, 0.3f);
   return m;
 }
@@ -408,24 +410,24 @@ Parts trailer() {
 Model buildModel(std::string_view name, bool& known) {
   known = true;
   Model m;
-  if (name == "car") return car({0.85f, 0.15f, 0.12f, 1}, false);
-  if (name == "taxi") return car({1.0f, 0.78f, 0.1f, 1}, true);
+  if (name == "car") return car(pal::tractorRed, false);
+  if (name == "taxi") return car(pal::gold, true);
   if (name == "truck") {
-    m.append(Mesh::box({2.2f, 1.6f, 2.0f}), place({0, 1.4f, 2.2f}), {0.2f, 0.4f, 0.8f, 1});
+    m.append(Mesh::box({2.2f, 1.6f, 2.0f}), place({0, 1.4f, 2.2f}), pal::toolBlue);
     m.append(Mesh::box({2.1f, 0.6f, 1.2f}), place({0, 1.7f, 3.0f}), kGlass);
-    m.append(Mesh::box({2.4f, 2.2f, 4.4f}), place({0, 1.8f, -1.2f}), {0.85f, 0.85f, 0.82f, 1});
-    m.append(Mesh::box({1.8f, 0.4f, 7.0f}), place({0, 0.6f, 0}), {0.2f, 0.2f, 0.22f, 1});
+    m.append(Mesh::box({2.4f, 2.2f, 4.4f}), place({0, 1.8f, -1.2f}), pal::trim);
+    m.append(Mesh::box({1.8f, 0.4f, 7.0f}), place({0, 0.6f, 0}), pal::iron);
     wheels(m, 1.0f, 0.5f, 2.4f, -2.4f, 0.5f, 0.4f);
     return m;
   }
   if (name == "bus") {
-    m.append(Mesh::box({2.5f, 2.6f, 10.0f}), place({0, 1.9f, 0}), {0.95f, 0.6f, 0.1f, 1});
+    m.append(Mesh::box({2.5f, 2.6f, 10.0f}), place({0, 1.9f, 0}), pal::vintageOrange);
     m.append(Mesh::box({2.55f, 0.8f, 9.0f}), place({0, 2.4f, 0}), kGlass);
     wheels(m, 1.15f, 0.55f, 3.5f, -3.5f, 0.55f, 0.4f);
     return m;
   }
   if (name == "tank") {
-    const glm::vec4 olive{0.35f, 0.42f, 0.22f, 1};
+    const glm::vec4 olive = pal::olive;
     m.append(Mesh::box({3.0f, 0.9f, 5.5f}), place({0, 0.9f, 0}), olive);
     m.append(Mesh::box({0.7f, 1.0f, 5.8f}), place({-1.5f, 0.5f, 0}), kTyre);
     m.append(Mesh::box({0.7f, 1.0f, 5.8f}), place({1.5f, 0.5f, 0}), kTyre);
@@ -434,15 +436,15 @@ Model buildModel(std::string_view name, bool& known) {
     return m;
   }
   if (name == "bike") {
-    m.append(Mesh::box({0.3f, 0.4f, 1.3f}), place({0, 0.75f, 0}), {0.1f, 0.3f, 0.85f, 1});
-    m.append(Mesh::box({0.32f, 0.15f, 0.6f}), place({0, 1.0f, -0.25f}), {0.1f, 0.1f, 0.1f, 1});
-    m.append(Mesh::box({0.7f, 0.06f, 0.06f}), place({0, 1.15f, 0.55f}), {0.6f, 0.6f, 0.6f, 1});
+    m.append(Mesh::box({0.3f, 0.4f, 1.3f}), place({0, 0.75f, 0}), pal::toolBlue);
+    m.append(Mesh::box({0.32f, 0.15f, 0.6f}), place({0, 1.0f, -0.25f}), pal::ink);
+    m.append(Mesh::box({0.7f, 0.06f, 0.06f}), place({0, 1.15f, 0.55f}), pal::steel);
     Mesh w = Mesh::cylinder(0.35f, 0.12f, 16);
     for (float z : {0.75f, -0.75f}) m.append(w, place({0, 0.35f, z}, glm::vec3(1), {0, 0, 90}), kTyre);
     return m;
   }
   if (name == "dog") {
-    const glm::vec4 fur{0.55f, 0.38f, 0.2f, 1};
+    const glm::vec4 fur = pal::fur;
     m.append(Mesh::box({0.35f, 0.35f, 0.9f}), place({0, 0.55f, 0}), fur);
     m.append(Mesh::box({0.3f, 0.3f, 0.35f}), place({0, 0.8f, 0.55f}), fur);
     for (float x : {-0.12f, 0.12f})
@@ -494,6 +496,13 @@ Model buildModel(std::string_view name, bool& known) {
     for (float y : {2.5f, 5.0f, 7.5f})
       m.append(faceted(Mesh::cylinder(2.56f, 0.15f, 12)), place({0, y, 0}), pal::iron);
     m.append(faceted(cone(2.6f, 0.3f, 1.6f, 12)), place({0, 10.8f, 0}), pal::roof);
+    return m;
+  }
+  if (name == "roof") {
+    // A gable roof of one unit each way around its middle, the ridge along Z: the object's scale
+    // fits it on a building's walls (the town's roofs).
+    m.append(gable(1.0f, 1.0f, 1.0f), place({0, -0.5f, 0}), pal::roof);
+    m.append(Mesh::box({1.0f, 0.04f, 1.0f}), place({0, -0.5f, 0}), pal::trim);
     return m;
   }
   if (name == "shop") {

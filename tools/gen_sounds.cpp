@@ -208,7 +208,8 @@ Samples footstep() {
     double n = nz.next();
     low += (n - low) * 0.04;
     band += (n - band) * 0.35;
-    s[i] = std::exp(-t * 40) * (1.4 * low + 0.5 * std::sin(2 * kPi * 90 * t)) + std::exp(-t * 70) * 0.25 * band;
+    s[i] =
+        std::exp(-t * 40) * (1.4 * low + 0.5 * std::sin(2 * kPi * 90 * t)) + std::exp(-t * 70) * 0.25 * band;
   }
   return s;
 }

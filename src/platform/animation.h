@@ -39,7 +39,8 @@
 // from rest, held while the state runs: {"name": "down", "pose": [{"target": "Frame", "position":
 // [0, -0.3, 0], "rotation": [0, 0, 0]}]} lowers a tool's frame, and the transition's duration makes
 // it a movement. Parts a state does not list go back to rest. Rest poses are taken when the animator
-// first runs; a target that is not there is reported once with an error line.
+// first runs; a target that is not there is reported once with an error line. Poses are laid on
+// after the graybox motion, so a part both name keeps the pose's offset.
 //
 // Limb targets: after the motion, components of the object that implement AnimatorIKHandler get
 // onAnimatorIK(animator, 0); there they set goals and weights. Goals are then applied to the

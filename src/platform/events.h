@@ -43,6 +43,9 @@ class EventList {
  private:
   std::vector<Call> calls_;
   std::vector<std::function<void()>> listeners_;
+  // Counts the times the list was read from a file: a prefab copy's list replaced by the scene's
+  // override is read twice, and what the references of the first reading resolve to is dropped.
+  unsigned reads_ = 0;
 };
 
 }  // namespace ft

@@ -23,8 +23,11 @@
 //       built-in mapping of that name (an empty list unmaps it); "defaults": false drops all the
 //       built-in mappings. Built in: Horizontal A/D and Left/Right arrows, Vertical S/W and Down/Up
 //       arrows, Jump Space, Fire1 LeftControl, Fire2 LeftAlt, Fire3 LeftShift, Submit Return,
-//       Cancel Escape. A keyboard axis is -1, 0 or +1 (both directions held: 0).
-//   (c) a gamepad: the window's gamepad backend sets virtual buttons and axes by name;
+//       Cancel Escape. A keyboard axis is -1, 0 or +1 (both directions held: 0). The player's own
+//       bindings (platform/settings.h, ControlsSystem::setPlayerKeys) replace the pack's mapping
+//       of each button or axis they name.
+//   (c) a gamepad: the window's gamepad backend sets virtual buttons and axes by name, its buttons
+//       through the ControlsSystem's GamepadMap;
 //   (d) scripts: Controls::setButton / setAxis. A value set stays until it is set again.
 // A button is held when any source holds it; it is down in the frame it became held and up in the
 // frame it stopped being held. A press that starts and ends between two samples still gives one
@@ -226,6 +229,7 @@ class InputSystem final : public System {
   // Takes a key away from every later reader: from now until the frame after its release it reads as
   // not held, not down and not up (the Escape that cancels a rebind does not also go back a screen).
   void swallowKey(KeyCode k);
+  bool swallowed(KeyCode k) const { return std::size_t(k) < swallowed_.size() && swallowed_[std::size_t(k)]; }
   // The pointer events applied this frame, in the order they happened.
   const std::vector<PointerEvent>& frameEvents() const { return frameEvents_; }
   // A pointer's state (nullptr for an id never seen, or a finger lifted before this frame).
@@ -338,7 +342,8 @@ struct Binding {
   static std::vector<std::string> padButtonsOf(const GamepadMap& map, std::string_view action);
   // Makes `padButton` hold `action` and nothing else, and takes `action` off every other pad button.
   // Returns the virtual buttons `padButton` held before that it no longer holds (shown as conflicts).
-  static std::vector<std::string> bindPad(GamepadMap& map, std::string_view action, std::string_view padButton);
+  static std::vector<std::string> bindPad(GamepadMap& map, std::string_view action,
+                                          std::string_view padButton);
 };
 
 // The kind of device the player used last: the on-screen controls follow it (shown for touch, hidden
@@ -402,6 +407,7 @@ class ControlsSystem final : public System {
   struct ButtonState {
     bool held = false, down = false, up = false;
     bool sample = false;  // accumulated while sampling
+    bool silenced = false;  // a key that feeds it was swallowed: no press or release this frame
   };
   struct AxisState {
     float value = 0;

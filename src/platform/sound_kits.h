@@ -37,9 +37,9 @@ class VehicleSounds final : public Component {
 
  private:
   void release();
-  float pitchNow_ = -1;    // eased; -1: not driving the engine source
-  float pitchBefore_ = 1;  // the source's pitch before it was driven
-  AudioSource* driving_ = nullptr;
+  float pitchNow_ = -1;       // eased; -1: not driving the engine source
+  float pitchBefore_ = 1;     // the source's pitch before it was driven
+  Ref<AudioSource> driving_;  // the engine source being pitched (it may go first)
 };
 
 class Footsteps final : public Component {

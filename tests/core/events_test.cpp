@@ -131,3 +131,28 @@ TEST(EventLists, ArgumentsThatDoNotFitTheMethodRefuseTheScene) {
     }
   }
 }
+
+TEST(EventLists, AListReadAgainByAPrefabOverrideResolvesOnlyItsOwnCalls) {
+  // The copy's list of one call is replaced by the instance's three (the instance's component
+  // changes the copy's), so the list is read twice in one build: the first read's late
+  // resolution must not touch the calls it no longer has (it once wrote into freed memory).
+  auto pack = Pack::empty();
+  auto prefab = std::make_shared<Prefab>();
+  prefab->name = "Board";
+  prefab->source = parseJson(R"({"name": "Board", "components": [{"type": "Switchboard",
+      "onDone": [{"target": "/Board", "method": "one", "arg": 1}]}]})",
+                             "Board.json");
+  pack->add<Prefab>(prefab);
+  World w(pack);
+  w.loadSceneFromText(R"({"objects": [{"name": "B", "prefab": "Board", "components": [{"type": "Switchboard", "onDone": [
+      {"target": "/B", "method": "one", "arg": 2},
+      {"target": "/B@Switchboard", "method": "aim", "args": [{"object": "/R"}, 5]},
+      {"target": "/B", "method": "none"}]}]},
+    {"name": "R", "components": [{"type": "Recorder"}]}]})",
+                      "override.json");
+  auto* board = w.findByPath("/B")->getComponent<Switchboard>();
+  ASSERT_EQ(board->onDone.calls().size(), 3u);
+  board->onDone.invoke();
+  EXPECT_EQ(board->trace, "one(2)aimnone");
+  EXPECT_EQ(w.findByPath("/R")->getComponent<Recorder>()->hits, 5);
+}

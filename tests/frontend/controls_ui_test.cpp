@@ -12,6 +12,7 @@
 #include "game/frontend/touchControls.h"
 #include "game/player/bridgeUtils.h"
 #include "game/player/directionArrowMod.h"
+#include "game/utils/ScaleEffectCustom.h"
 #include "platform/input.h"
 #include "platform/settings.h"
 
@@ -75,7 +76,7 @@ constexpr const char* kControls =
         {"name": "Gas", "components": [{"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "anchoredPosition": [-110, 120], "sizeDelta": [130, 170]},
           {"type": "Image"}, {"type": "ControlButton", "button": "Gas"}]},
         {"name": "Brake", "components": [{"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "anchoredPosition": [-270, 100], "sizeDelta": [130, 130]},
-          {"type": "Image"}, {"type": "ControlButton", "button": "Brake"}]},
+          {"type": "Image"}, {"type": "ControlButton", "button": "Brake"}, {"type": "ScaleEffectCustom"}]},
         {"name": "Stick", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "anchoredPosition": [200, -200], "sizeDelta": [200, 200]},
           {"type": "Image"}, {"type": "Joystick", "radius": 80}]}]}]}]}]})";
 
@@ -118,6 +119,10 @@ TEST_F(ControlsUi, SizeAndHandPresetsLayTheControlsOutMirroredInOrder) {
     get<game::touchControls>("/Canvas/Controls").apply();
     EXPECT_FLOAT_EQ(x("SteerLeft"), 110);
     EXPECT_FLOAT_EQ(get<ft::RectTransform>("/Canvas/Controls/Car/SteerLeft").anchorMin.x, 0);
+    // A pulsing control pulses around the size it was given last.
+    for (int f = 0; f < 30; ++f) frame();
+    EXPECT_FLOAT_EQ(get<game::ScaleEffectCustom>("/Canvas/Controls/Car/Brake").OrigVec.x, 1.0f);
+    EXPECT_LE(at("/Canvas/Controls/Car/Brake").transform().localScale().x, 1.1f + 1e-4f);
   }
 }
 

@@ -1,7 +1,8 @@
 // The panel stack behind the back rule: panels close newest first whatever their order in the
 // list, a panel that opens is raised above the other raised panels (never above what stays over
 // them), results and loading screens hold, a covered panel hides its window, and the back key,
-// the phone's back key (Escape) and a gamepad's B ("Cancel") all run it on release.
+// the phone's back key (Escape) on release and a gamepad's B on its press all run it, unless a
+// screen drawn over it (an ad) takes the presses.
 #include <gtest/gtest.h>
 
 #include "frontend_fixture.h"
@@ -15,7 +16,7 @@ class PanelStack : public FrontendWorld {
  protected:
   game::panelStack& open() {
     scene(R"({"objects": [
-      {"name": "Canvas", "components": [{"type": "panelStack",
+      {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}, {"type": "panelStack",
         "panels": [{"panel": "/Canvas/B"},
                    {"panel": "/Canvas/A", "hideWhenCovered": "/Canvas/A/Window"},
                    {"panel": "/Canvas/Custom", "onClose": [{"target": "/Flag@panelSwitch", "method": "SetActive", "arg": true}]},
@@ -127,14 +128,54 @@ TEST_F(PanelStack, TheBackKeysRunItOnRelease) {
   frame();
   EXPECT_FALSE(shown("/Canvas/A"));
 
+  // A gamepad's B.
   show("/Canvas/B", true);
   frame();
-  ft::Controls::setButton("Cancel", true);
+  auto& controls = *world->system<ft::ControlsSystem>();
+  controls.noteGamepadPress("a");
   frame();
   EXPECT_TRUE(shown("/Canvas/B"));
-  ft::Controls::setButton("Cancel", false);
+  controls.noteGamepadPress("b");
   frame();
   EXPECT_FALSE(shown("/Canvas/B"));
+
+  // An Escape that a control took for itself (the rebind screen cancelling) goes no further,
+  // though the keyboard's Escape also drives "Cancel".
+  show("/Canvas/A", true);
+  frame();
+  input.pushKey(ft::KeyCode::Escape, true);
+  frame();
+  input.swallowKey(ft::KeyCode::Escape);
+  input.pushKey(ft::KeyCode::Escape, false);
+  frame();
+  EXPECT_TRUE(shown("/Canvas/A"));
+}
+
+TEST_F(PanelStack, TheBackKeyIsNotItsOwnWhileAScreenOverItTakesThePresses) {
+  open();
+  // A full-screen ad on a canvas drawn above: back does not reach the screen under it.
+  ft::GameObject& ad = world->createObject("Ad");
+  ad.addComponent<ft::Canvas>().sortingOrder = 1000;
+  ad.addComponent<ft::RectTransform>();
+  ft::GameObject& backdrop = world->createObject("Backdrop");
+  backdrop.transform().setParent(&ad.transform());
+  auto& r = backdrop.addComponent<ft::RectTransform>();
+  r.anchorMin = {0, 0};
+  r.anchorMax = {1, 1};
+  r.sizeDelta = {0, 0};
+  backdrop.addComponent<ft::Image>();
+  auto& input = *world->system<ft::InputSystem>();
+  auto tapBack = [&] {
+    input.pushKey(ft::KeyCode::Escape, true);
+    frame();
+    input.pushKey(ft::KeyCode::Escape, false);
+    frame();
+  };
+  tapBack();
+  EXPECT_FALSE(shown("/Asked"));
+  ad.setActive(false);
+  tapBack();
+  EXPECT_TRUE(shown("/Asked"));
 }
 
 }  // namespace

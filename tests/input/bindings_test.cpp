@@ -151,9 +151,11 @@ TEST_F(BindingsWorld, ASwallowedKeyIsHiddenFromItsPressUntilAfterItsRelease) {
   EXPECT_FALSE(input->keyDown(KeyCode::Escape));  // at once, for the rest of this frame
   frame();
   EXPECT_FALSE(input->key(KeyCode::Escape));
+  EXPECT_FALSE(controls().buttonUp("Cancel"));  // the button the key feeds lets go without a release
   input->pushKey(KeyCode::Escape, false);
   frame();
   EXPECT_FALSE(input->keyUp(KeyCode::Escape));  // the release is hidden too
+  EXPECT_FALSE(controls().buttonUp("Cancel"));
   input->pushKey(KeyCode::Escape, true);
   frame();
   EXPECT_TRUE(input->keyDown(KeyCode::Escape));  // the next press is seen again

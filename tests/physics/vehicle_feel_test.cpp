@@ -1,8 +1,10 @@
-// The farm's own vehicles, from their prefabs, driven through the physics as a player drives them:
+// The packs' own vehicles, from their prefabs, driven through the physics as a player drives them:
 // braking dips the nose, the handbrake and a crash do not stand them on end, cornering grip is a
 // tyre's, a frozen vehicle placed somewhere starts there at rest, and trees and houses stop them.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "physics_fixture.h"
 #include "platform/vehicles.h"
@@ -13,16 +15,56 @@ namespace {
 constexpr float kG = 9.81f;
 constexpr float kDt = 1.0f / 60.0f;
 
-std::shared_ptr<Pack> farmPack() {
-  static std::shared_ptr<Pack> pack = Pack::load(std::filesystem::path(FT_SOURCE_CONTENT_DIR) / "farm");
+std::shared_ptr<Pack> loadPack(const std::string& name) {
+  static std::map<std::string, std::shared_ptr<Pack>> packs;
+  auto& pack = packs[name];
+  if (!pack) pack = Pack::load(std::filesystem::path(FT_SOURCE_CONTENT_DIR) / name);
   return pack;
 }
 
-const char* const kVehicles[] = {"vehicles/Tractor", "vehicles/HeavyTractor", "vehicles/VintageTractor"};
+// Driving east from `from` into a prop of the pack's prefab `props`, whose near side is at x `near`.
+struct PropRun {
+  glm::vec3 from;
+  float near;
+};
 
-class VehicleFeel : public PhysicsTest, public ::testing::WithParamInterface<const char*> {
+// A vehicle of a pack, the vehicle of that pack that stands parked in its way, and props of the pack
+// to drive into.
+struct Vehicle {
+  const char* pack;
+  const char* prefab;
+  const char* parked;
+  const char* props;
+  PropRun runs[2];
+};
+// The farm's forest town: Tree0 at (180, 20) and the Sawmill (206, 20), its front wall at x 203.5.
+// The city's town: Tree1 at (-60, -126).
+const Vehicle kVehicles[] = {
+    {"farm",
+     "vehicles/Tractor",
+     "vehicles/Tractor",
+     "levels/Things25",
+     {{{160, 0.3f, 20}, 180}, {{188, 0.3f, 20}, 203.5f}}},
+    {"farm",
+     "vehicles/HeavyTractor",
+     "vehicles/Tractor",
+     "levels/Things25",
+     {{{160, 0.3f, 20}, 180}, {{188, 0.3f, 20}, 203.5f}}},
+    {"farm",
+     "vehicles/VintageTractor",
+     "vehicles/Tractor",
+     "levels/Things25",
+     {{{160, 0.3f, 20}, 180}, {{188, 0.3f, 20}, 203.5f}}},
+    {"city",
+     "vehicles/GarbageTruck",
+     "vehicles/GarbageTruck",
+     "town/Town",
+     {{{-85, 0.3f, -126}, -60}, {{-85, 0.3f, -126}, -60}}},
+};
+
+class VehicleFeel : public PhysicsTest, public ::testing::WithParamInterface<Vehicle> {
  protected:
-  VehicleFeel() : PhysicsTest(farmPack()) {
+  VehicleFeel() : PhysicsTest(loadPack(GetParam().pack)) {
     // A road as the farm's: one large static box.
     box("Road", {0, -0.5f, 0}, {3000, 1, 3000});
   }
@@ -55,7 +97,7 @@ class VehicleFeel : public PhysicsTest, public ::testing::WithParamInterface<con
 };
 
 TEST_P(VehicleFeel, BrakingDipsTheNoseAndTheHandbrakeDoesNotStandItOnEnd) {
-  CarController& c = vehicle(GetParam(), {0, 0.3f, 0});
+  CarController& c = vehicle(GetParam().prefab, {0, 0.3f, 0});
   seconds(1);
   const float level = pitch(c);
   const float top = std::min(c.maxspeed, 38.0f) * 0.9f;
@@ -88,7 +130,7 @@ TEST_P(VehicleFeel, BrakingDipsTheNoseAndTheHandbrakeDoesNotStandItOnEnd) {
 }
 
 TEST_P(VehicleFeel, CorneringAtFullLockHoldsAboutOneG) {
-  CarController& c = vehicle(GetParam(), {0, 0.3f, 0});
+  CarController& c = vehicle(GetParam().prefab, {0, 0.3f, 0});
   seconds(1);
   speedUp(c, std::min(c.maxspeed, 38.0f) * 0.9f);
   auto* rb = c.gameObject().getComponent<Rigidbody>();
@@ -111,8 +153,8 @@ TEST_P(VehicleFeel, CorneringAtFullLockHoldsAboutOneG) {
 }
 
 TEST_P(VehicleFeel, DrivingIntoAParkedTractorDoesNotFlipIt) {
-  CarController& c = vehicle(GetParam(), {0, 0.3f, 0});
-  vehicle("vehicles/Tractor", {0, 0.3f, 30}, 90, false);  // parked across the road, frozen
+  CarController& c = vehicle(GetParam().prefab, {0, 0.3f, 0});
+  vehicle(GetParam().parked, {0, 0.3f, 30}, 90, false);  // parked across the road, frozen
   seconds(1);
   c.setDriverInput(1, 0, 0);
   float worstPitch = 0, lowestUp = 1;
@@ -128,7 +170,7 @@ TEST_P(VehicleFeel, DrivingIntoAParkedTractorDoesNotFlipIt) {
 }
 
 TEST_P(VehicleFeel, AFrozenVehiclePlacedFarAwayStartsThereAtRest) {
-  CarController& c = vehicle(GetParam(), {0, 0.3f, 0}, 0, false);
+  CarController& c = vehicle(GetParam().prefab, {0, 0.3f, 0}, 0, false);
   seconds(0.5f);
   // Placed while frozen, as the game moves a vehicle to a level's start, and taken over at once.
   c.transform().setPosition({0, 0.3f, 17.5f});
@@ -145,8 +187,24 @@ TEST_P(VehicleFeel, AFrozenVehiclePlacedFarAwayStartsThereAtRest) {
   EXPECT_LT(std::abs(c.speed()), 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Farm, VehicleFeel, ::testing::ValuesIn(kVehicles), [](const auto& info) {
-  std::string name = info.param;
+TEST_P(VehicleFeel, TreesAndHousesStopIt) {
+  // The props as the pack's level or town places them.
+  world.instantiate(*pack->prefab(GetParam().props), glm::vec3(0), glm::quat(1, 0, 0, 0));
+  for (const PropRun& run : GetParam().runs) {
+    SCOPED_TRACE(run.near);
+    CarController& c = vehicle(GetParam().prefab, run.from, 90);
+    seconds(0.5f);
+    c.setDriverInput(1, 0, 0);
+    seconds(6);
+    EXPECT_LT(c.transform().position().x, run.near) << "went through it";
+    EXPECT_GT(upright(c), 0.9f);
+    world.destroy(c.gameObject());
+    seconds(0.1f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, VehicleFeel, ::testing::ValuesIn(kVehicles), [](const auto& info) {
+  std::string name = info.param.prefab;
   return name.substr(name.find('/') + 1);
 });
 

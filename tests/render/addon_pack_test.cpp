@@ -167,9 +167,9 @@ TEST_F(RenderWorld, AModelOfPlainColoursIsOneDraw) {
   car.addComponent<ft::MeshRenderer>().material.unlit = true;
   auto px = frame();
   EXPECT_EQ(renderer->stats().drawCalls, without + 1);
-  // The body's red (0.85, 0.15, 0.12) on its rear.
+  // The body's red (the palette's tractorRed, 0.82 0.18 0.13) on its rear.
   glm::vec3 body = cam.worldToScreenPoint({0, 0.5f, -2.0f}, glm::vec2(size));
-  EXPECT_TRUE(near(pixel(px, {body.x, body.y}), {217, 38, 31}));
+  EXPECT_TRUE(near(pixel(px, {body.x, body.y}), {209, 46, 33}));
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ TEST(FarmSounds, EveryClipNamesAFileThatIsThereAndAudible) {
   // Each scene's music loops in whole bars: the fields' 8 bars of 4 beats at 120 a minute, the
   // menus' own tune 8 bars of 4 beats at 90.
   EXPECT_NEAR(ft::render::readWav(pack->asset<ft::AudioClip>("gameplayMusic")->path).seconds(), 16.0, 1e-3);
-  EXPECT_NEAR(ft::render::readWav(pack->asset<ft::AudioClip>("menuMusic")->path).seconds(), 32 * 60.0 / 90.0, 1e-3);
+  EXPECT_NEAR(ft::render::readWav(pack->asset<ft::AudioClip>("menuMusic")->path).seconds(), 32 * 60.0 / 90.0,
+              1e-3);
   EXPECT_NE(pack->asset<ft::AudioClip>("menuMusic")->path, pack->asset<ft::AudioClip>("gameplayMusic")->path);
 }
 

@@ -90,3 +90,30 @@ TEST_F(FarmScenes, LevelGridShowsLocksOnLockedLevels) {
 
 }  // namespace
 }  // namespace fttest
+
+namespace fttest {
+namespace {
+
+// The skin's panel stretched over a large simple image keeps its thin outline at the edges (nine
+// slices): stretched whole, the outline would widen with the image and darken its inside.
+TEST_F(FarmScenes, ASkinPanelKeepsItsCornersInASimpleImage) {
+  load(1);
+  ft::GameObject& box = world->createObject("Box", &world->findByPath("/Canvas")->transform());
+  auto& rt = box.addComponent<ft::RectTransform>();
+  rt.anchorMin = rt.anchorMax = {0.5f, 0.5f};
+  rt.sizeDelta = {640, 320};
+  auto& img = box.addComponent<ft::Image>();
+  img.sprite = world->pack().asset<ft::Sprite>("panel");
+  ASSERT_NE(img.sprite, nullptr);
+  ASSERT_EQ(img.imageType, ft::ImageType::Simple);
+  frame();
+  auto px = frame();
+  ft::Rect r = rectOf(box.path());
+  glm::ivec4 edge = pixel(px, {r.x + 2, r.y + r.height * 0.5f});
+  glm::ivec4 inside = pixel(px, {r.x + 24, r.y + r.height * 0.5f});
+  EXPECT_LT(edge.x, 90) << "the outline at the edge";
+  EXPECT_GT(inside.x, 200) << "the face just inside it";
+}
+
+}  // namespace
+}  // namespace fttest

@@ -74,7 +74,8 @@ TEST(GeneratedContent, CommittedModelsAreWhatTheGeneratorWrites) {
 }
 
 TEST(GeneratedContent, CommittedSoundsAreWhatTheGeneratorWrites) {
-  for (const char* folder : {"content/farm/sounds", "content/common/sounds", "tests/fixtures/packs/addon/sounds"}) {
+  for (const char* folder :
+       {"content/farm/sounds", "content/common/sounds", "tests/fixtures/packs/addon/sounds"}) {
     SCOPED_TRACE(folder);
     auto names = stems(kSource / folder, ".wav");
     ASSERT_FALSE(names.empty());

@@ -1,31 +1,18 @@
 // Plays every headless scenario script of the farm pack (tests/scripts/farm/*.ft) against the
 // program, each on a fresh data folder (a new install), and expects it to pass. The screens' own
 // scripts (tests/scripts/ui/*.ft) play normal paths only, so they must also log no error line.
-#include <algorithm>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/program.h"
+#include "support/scenario_scripts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path scriptsDir(const char* kind = "farm") {
-  return fs::path(FT_TEST_FIXTURES).parent_path() / "scripts" / kind;
-}
-
-std::vector<fs::path> scripts(const char* kind = "farm") {
-  std::vector<fs::path> out;
-  std::error_code ec;
-  for (auto& e : fs::directory_iterator(scriptsDir(kind), ec))
-    if (e.is_regular_file() && e.path().extension() == ".ft") out.push_back(e.path());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using fttest::scenarioScripts;
 
 class Scenario : public ::testing::TestWithParam<fs::path> {};
 
@@ -45,18 +32,11 @@ TEST_P(ScreenScript, PassesWithoutAnErrorLine) {
 }
 
 TEST(ScenarioScripts, ThereAreScriptsToRun) {
-  EXPECT_FALSE(scripts().empty()) << "none in " << scriptsDir();
-  EXPECT_FALSE(scripts("ui").empty()) << "none in " << scriptsDir("ui");
+  EXPECT_FALSE(scenarioScripts("farm").empty()) << "none in " << fttest::scriptsDir("farm");
+  EXPECT_FALSE(scenarioScripts("ui").empty()) << "none in " << fttest::scriptsDir("ui");
 }
 
-std::string nameOf(const ::testing::TestParamInfo<fs::path>& info) {
-  std::string s = info.param.stem().string();
-  for (char& c : s)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return s;
-}
-
-INSTANTIATE_TEST_SUITE_P(Farm, Scenario, ::testing::ValuesIn(scripts()), nameOf);
-INSTANTIATE_TEST_SUITE_P(Ui, ScreenScript, ::testing::ValuesIn(scripts("ui")), nameOf);
+INSTANTIATE_TEST_SUITE_P(Farm, Scenario, ::testing::ValuesIn(scenarioScripts("farm")), fttest::scriptTestName);
+INSTANTIATE_TEST_SUITE_P(Ui, ScreenScript, ::testing::ValuesIn(scenarioScripts("ui")), fttest::scriptTestName);
 
 }  // namespace

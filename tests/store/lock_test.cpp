@@ -121,8 +121,9 @@ class ExclusiveHolder {
  public:
   explicit ExclusiveHolder(const std::filesystem::path& file) {
     EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+        SQLITE_OK);
   }
   ~ExclusiveHolder() { release(); }
   void release() {
@@ -169,9 +170,24 @@ TEST(StoreLock, AFileLockedAtStartUpIsOpenedWhenTheLockGoesAndKeepsBothSides) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(store->opening()) << "still locked after several tries";
 
+  log::clearCapture();
   other.release();
   ASSERT_TRUE(waitOpened(*store));
   EXPECT_EQ(store->waitingWrites(), 0u);
+  // Two writes replaced saved values (the level, the old key): the file as it was is kept aside.
+  ASSERT_EQ(errorLines().size(), 1u);
+  EXPECT_NE(errorLines()[0].find("2 writes made while it was locked replace saved values"), std::string::npos)
+      << errorLines()[0];
+  std::filesystem::path before;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    if (e.path().filename().string().find("store.sqlite.before-") == 0) before = e.path();
+  ASSERT_FALSE(before.empty());
+  {
+    auto old = SqliteStore::open(before);
+    EXPECT_EQ(old->getInt("level"), 3);
+    EXPECT_EQ(old->getString("old"), "x");
+    EXPECT_FALSE(old->hasKey("name"));
+  }
   EXPECT_EQ(store->getInt("cash"), 10) << "the saved progress is read once the lock goes";
   EXPECT_EQ(store->getInt("level"), 4) << "a write made meanwhile is saved over the old value";
   EXPECT_EQ(store->getString("name"), "Bo");

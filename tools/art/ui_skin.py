@@ -86,7 +86,7 @@ def rounded(x0, y0, x1, y1, r):
     return inside
 
 
-OUTLINE = (0.16, 0.18, 0.22, 1.0)
+OUTLINE = (0.17, 0.17, 0.17, 1.0)
 SHADOW = (0.0, 0.0, 0.0, 0.28)
 
 

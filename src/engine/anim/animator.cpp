@@ -576,8 +576,8 @@ void Animator::poseParts() {
     for (std::size_t i = 0; i < partNames_.size(); ++i) {
       Transform* t = transform().find(partNames_[i]);
       if (!t) {
-        reportOnce("part:" + partNames_[i], "Animator on '" + gameObject().name() + "': no part '" +
-                                                partNames_[i] + "' below the object for a state's pose");
+        reportOnce("part:" + partNames_[i],
+                   "no part '" + partNames_[i] + "' below the object for a state's pose");
         continue;
       }
       parts_[i].t = t;

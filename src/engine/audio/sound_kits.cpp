@@ -24,8 +24,8 @@ float VehicleSounds::enginePitch(float speedShare, float throttle) const {
 }
 
 void VehicleSounds::release() {
-  if (driving_ && pitchNow_ >= 0) driving_->pitch = pitchBefore_;
-  driving_ = nullptr;
+  if (AudioSource* d = driving_.get(); d && pitchNow_ >= 0) d->pitch = pitchBefore_;
+  driving_ = {};
   pitchNow_ = -1;
 }
 
@@ -41,9 +41,9 @@ void VehicleSounds::lateUpdate() {
 
   AudioSource* e = engine.get();
   const bool engineClipOn = e && e->clip && (!engineClip || e->clip == engineClip);
-  if (!driven || !engineClipOn || e != driving_) release();
+  if (!driven || !engineClipOn || e != driving_.get()) release();
   if (driven && engineClipOn) {
-    if (!driving_) {
+    if (!driving_.get()) {
       driving_ = e;
       pitchBefore_ = e->pitch;
     }

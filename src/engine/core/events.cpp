@@ -1,9 +1,6 @@
 // Event lists wired in scene files.
 #include "platform/events.h"
 
-#include <cstdint>
-#include <unordered_map>
-
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -61,36 +58,16 @@ json argToJson(const Arg& a, EncodeContext& ctx) {
       a.value);
 }
 
-// A list read twice from a scene file (a prefab's list, then a copy's override replacing it) is
-// rebuilt under the resolutions the first reading left for later: those must not reach into it.
-// Each reading gets a number; a deferred resolution goes through callOf, which answers null once
-// the list has been read again.
-std::unordered_map<const EventList*, uint64_t>& readings() {
-  thread_local std::unordered_map<const EventList*, uint64_t> m;
-  return m;
-}
-
-uint64_t newReading(const EventList& list) {
-  thread_local uint64_t counter = 0;
-  return readings()[&list] = ++counter;
-}
-
-EventList::Call* callOf(EventList* list, std::size_t ci, uint64_t reading) {
-  auto it = readings().find(list);
-  if (it == readings().end() || it->second != reading || ci >= list->calls().size()) return nullptr;
-  return &list->calls()[ci];
-}
-
-// Reads one argument; an object argument is a placeholder until its path is resolved.
-void argFromJson(EventList& list, uint64_t reading, std::size_t ci, std::size_t i, const json& a,
-                 DecodeContext& ctx) {
-  EventList::Call& call = list.calls()[ci];
+// Reads one argument; an object argument is a placeholder until its path is resolved. `callAt`
+// finds the call again when the path is resolved (null when the list was read anew since).
+void argFromJson(EventList::Call& call, std::size_t i, const json& a, DecodeContext& ctx,
+                 const std::function<EventList::Call*()>& callAt) {
   if (a.is_object()) {
     if (a.size() != 1 || !a.contains("object") || !a["object"].is_string())
       throw DecodeError("an object argument is {\"object\": PATH}");
     call.args[i] = Arg(static_cast<GameObject*>(nullptr));
-    ctx.deferObject(a["object"].get<std::string>(), [l = &list, reading, ci, i](GameObject* o) {
-      if (EventList::Call* c = callOf(l, ci, reading); c && i < c->args.size()) c->args[i] = Arg(o);
+    ctx.deferObject(a["object"].get<std::string>(), [callAt, i](GameObject* o) {
+      if (EventList::Call* c = callAt()) c->args[i] = Arg(o);
     });
   } else {
     call.args[i] = Arg::fromJson(a);
@@ -126,7 +103,10 @@ const TypeDesc& EventList::customType() {
       if (!j.is_array()) throw DecodeError("expected a list of calls [{\"target\": ..., \"method\": ...}]");
       list.calls_.clear();
       list.calls_.resize(j.size());
-      const uint64_t reading = newReading(list);
+      // References are resolved once the whole file is built. By then an override of a prefab
+      // copy may have read this list again: the calls of the first reading are gone, and what is
+      // resolved for them is dropped rather than written into freed calls.
+      const unsigned reading = ++list.reads_;
       for (std::size_t i = 0; i < j.size(); ++i) {
         const json& e = j[i];
         std::string at = "[" + std::to_string(i) + "]: ";
@@ -139,19 +119,23 @@ const TypeDesc& EventList::customType() {
         if (e.contains("arg") && e.contains("args"))
           throw DecodeError(at + "a call has \"arg\" (one argument) or \"args\" (a list), not both");
         EventList::Call& call = list.calls_[i];
+        EventList* owner = &list;
+        const std::function<EventList::Call*()> callAt = [owner, reading, i]() -> EventList::Call* {
+          return owner->reads_ == reading && i < owner->calls_.size() ? &owner->calls_[i] : nullptr;
+        };
         call.targetPath = e["target"].get<std::string>();
         call.method = e["method"].get<std::string>();
         try {
           if (e.contains("arg")) {
             call.args.resize(1);
-            argFromJson(list, reading, i, 0, e["arg"], ctx);
+            argFromJson(call, 0, e["arg"], ctx, callAt);
           } else if (e.contains("args")) {
             const json& args = e["args"];
             if (!args.is_array()) throw DecodeError("\"args\" is a list of arguments");
             call.args.resize(args.size());
             for (std::size_t k = 0; k < args.size(); ++k) {
               try {
-                argFromJson(list, reading, i, k, args[k], ctx);
+                argFromJson(call, k, args[k], ctx, callAt);
               } catch (const DecodeError& err) {
                 throw DecodeError("argument " + std::to_string(k + 1) + ": " + err.what());
               }
@@ -161,16 +145,16 @@ const TypeDesc& EventList::customType() {
           throw DecodeError(at + err.what());
         }
         // Resolved after the arguments (deferred first), so that their objects can be checked.
-        auto resolve = [l = &list, i, reading, at](GameObject* o, Component* c) {
-          EventList::Call* call = callOf(l, i, reading);
-          if (!call) return;
+        auto resolve = [callAt, at](GameObject* o, Component* c) {
+          EventList::Call* now = callAt();
+          if (!now) return;
           try {
-            resolveOn(*call, o, c);
+            resolveOn(*now, o, c);
           } catch (const DecodeError& err) {
             throw DecodeError(at + err.what());
           }
         };
-        const std::string& path = call.targetPath;
+        const std::string path = call.targetPath;
         if (path.find('@') != std::string::npos)
           ctx.deferComponent(path, componentType<Component>(),
                              [resolve](Component* c) { resolve(&c->gameObject(), c); });

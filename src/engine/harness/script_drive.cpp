@@ -2,8 +2,9 @@
 // "Vertical" axes, as a player with a stick would, frame by frame through the game's own controls
 // and physics. It follows the target while it moves (a checkpoint marker that jumps on to the next
 // checkpoint) and ends when the target is switched off or the seconds are over; the axes are left
-// at 0. It brakes into a sharp turn taken too fast. A vehicle that stays stuck (against a wall in a tight turn) for a second backs out with the
-// wheel turned the other way for a second and a half, as a player would.
+// at 0. It brakes into a sharp turn taken too fast. A vehicle that stays stuck (against a wall in a tight
+// turn) for a second backs out with the wheel turned the other way for a second and a half, as a player
+// would.
 #include <algorithm>
 #include <cmath>
 #include <string>

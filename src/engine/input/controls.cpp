@@ -194,7 +194,12 @@ void ControlsSystem::beginFrame(World& w) {
     auto anyHeld = [&](const std::vector<KeyCode>& keys) {
       return std::any_of(keys.begin(), keys.end(), [&](KeyCode k) { return in->key(k) || in->keyDown(k); });
     };
-    for (auto& [name, keys] : map_.buttons) feedButton(name, anyHeld(keys));
+    for (auto& [name, keys] : map_.buttons) {
+      feedButton(name, anyHeld(keys));
+      // A swallowed key (the Escape that cancels a rebind) gives its buttons no press and no release.
+      if (std::any_of(keys.begin(), keys.end(), [&](KeyCode k) { return in->swallowed(k); }))
+        buttonState(name).silenced = true;
+    }
     for (auto& [name, a] : map_.axes)
       feedAxis(name, (anyHeld(a.positive) ? 1.0f : 0.0f) - (anyHeld(a.negative) ? 1.0f : 0.0f));
     // The mouse's scroll wheel, for this frame only.
@@ -213,9 +218,10 @@ void ControlsSystem::beginFrame(World& w) {
     if (&c->world() == &w && c->isActiveAndEnabled()) c->feed(*this);
 
   for (auto& [name, b] : buttons_) {
-    b.down = b.sample && !b.held;
-    b.up = !b.sample && b.held;
+    b.down = b.sample && !b.held && !b.silenced;
+    b.up = !b.sample && b.held && !b.silenced;
     b.held = b.sample;
+    b.silenced = false;
   }
   for (auto& [name, a] : axes_) a.value = std::clamp(a.sample, -1.0f, 1.0f);
 }

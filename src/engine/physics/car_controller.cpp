@@ -125,7 +125,8 @@ float CarController::skid() const {
   float most = 0;
   for (int i = 0; i < sim_->vehicle->getNumWheels(); ++i) {
     const btWheelInfo& w = sim_->vehicle->getWheelInfo(i);
-    if (w.m_raycastInfo.m_isInContact) most = std::max(most, 1.0f - std::clamp(float(w.m_skidInfo), 0.0f, 1.0f));
+    if (w.m_raycastInfo.m_isInContact)
+      most = std::max(most, 1.0f - std::clamp(float(w.m_skidInfo), 0.0f, 1.0f));
   }
   return most;
 }

@@ -91,7 +91,8 @@ KeyCode keyFromSdl(SDL_Keycode k) {
   }
 }
 
-void SdlInput::loadControllerMappings(const std::filesystem::path& packRoot, const std::filesystem::path& userFolder) {
+void SdlInput::loadControllerMappings(const std::filesystem::path& packRoot,
+                                      const std::filesystem::path& userFolder) {
   auto add = [](const std::filesystem::path& p) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(p, ec)) return false;
@@ -234,7 +235,8 @@ bool SdlInput::handle(const SDL_Event& e, World& w, glm::vec2 ppp, glm::ivec2 dr
         // A release lets go of what the press held, even if the button was rebound in between.
         if (down) {
           auto it = controls.gamepadMap().buttons.find(padName);
-          padHeld_[padName] = it == controls.gamepadMap().buttons.end() ? std::vector<std::string>{} : it->second;
+          padHeld_[padName] =
+              it == controls.gamepadMap().buttons.end() ? std::vector<std::string>{} : it->second;
           for (auto& name : padHeld_[padName]) controls.setGamepadButton(name, true);
         } else if (auto it = padHeld_.find(padName); it != padHeld_.end()) {
           for (auto& name : it->second) controls.setGamepadButton(name, false);

@@ -199,7 +199,9 @@ void UiRenderer::drawImage(const Image& img) {
   }
   GLuint tex = textures_.sprite(*sp);
   glm::vec4 border = sp->border;  // left, bottom, right, top in sprite pixels
-  bool sliced = img.imageType == ImageType::Sliced && (border.x + border.y + border.z + border.w) > 0;
+  // A picture with a border keeps its corners in a simple image too: the skin's panels and buttons
+  // stretch to any size, as the panels drawn in code do.
+  bool sliced = img.imageType != ImageType::Filled && (border.x + border.y + border.z + border.w) > 0;
   if (!sliced) {
     quad(drawn, uv0, uv1, color, tex, st);
     return;

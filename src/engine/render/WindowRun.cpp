@@ -17,11 +17,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/render_model/display_settings.h"
-#include "platform/settings.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/settings.h"
 
 namespace ft::render {
 
@@ -52,6 +52,10 @@ int runWindow(World& world, const WindowRunOptions& opt) {
 
   WindowOptions wo;
   wo.fullscreen = opt.fullscreen.value_or(display.fullscreen);
+  if (opt.width > 0 && opt.height > 0) {
+    wo.width = opt.width;
+    wo.height = opt.height;
+  }
   std::string error;
   auto window = Window::open(wo, error);
   if (!window) {

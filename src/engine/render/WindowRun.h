@@ -26,6 +26,7 @@ struct WindowRunOptions {
   std::optional<std::filesystem::path> screenshot;
   std::filesystem::path screenshotDir;  // where F12 pictures go
   std::filesystem::path settingsFile;   // the display settings (empty: DisplaySettings::defaultFile())
+  int width = 0, height = 0;            // the window's size (0: the default landscape 1280 x 720)
 };
 
 // Returns the process exit code: 0, 1 when the game stopped with an error, 2 when no window could

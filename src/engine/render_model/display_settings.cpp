@@ -1,9 +1,6 @@
 #include "engine/render_model/display_settings.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/settings.h"
 

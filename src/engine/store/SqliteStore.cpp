@@ -426,8 +426,9 @@ SqliteStore::~SqliteStore() {
         adopt(c.db.release(), std::move(c.stmts));
       } else {
         if (!waiting_.empty())
-          log::error("store {}: still locked by another program at the end ({}); {} writes of this run are lost",
-                     name_, c.failure->reason, waiting_.size());
+          log::error(
+              "store {}: still locked by another program at the end ({}); {} writes of this run are lost",
+              name_, c.failure->reason, waiting_.size());
         waiting_.clear();
       }
     }
@@ -506,7 +507,8 @@ std::unique_ptr<SqliteStore> SqliteStore::openLater(const std::filesystem::path&
                                                     const std::string& why) {
   Connection standIn = connect({}, Sync::Full);
   if (standIn.failure) throw std::bad_alloc();
-  std::unique_ptr<SqliteStore> store(new SqliteStore(standIn.db.release(), file, std::move(standIn.stmts), sync));
+  std::unique_ptr<SqliteStore> store(
+      new SqliteStore(standIn.db.release(), file, std::move(standIn.stmts), sync));
   store->pending_ = true;
   log::error(
       "store {}: locked by another program ({}); starting without its keys, trying again until the lock "
@@ -533,9 +535,10 @@ void SqliteStore::openLoop() {
     }
     if (!c.failure->locked) {
       // The file turned out unusable: this run stays in memory, which the player is told once.
-      log::error("store {}: cannot use it after the lock went: {}; keeping the store in memory for this run; "
-                 "nothing will be saved",
-                 name_, c.failure->reason);
+      log::error(
+          "store {}: cannot use it after the lock went: {}; keeping the store in memory for this run; "
+          "nothing will be saved",
+          name_, c.failure->reason);
       pending_ = false;
       memoryOnly_ = true;
       return;
@@ -549,7 +552,55 @@ void SqliteStore::adopt(sqlite3* db, std::unique_ptr<Statements> statements) {
   db_ = db;
   sqlite3_busy_timeout(db_, kWriteBusyTimeoutMs);
   pending_ = false;
-  if (!waiting_.empty()) flushWaiting();
+  if (waiting_.empty()) return;
+  // The writes of this run were made without the saved keys in view: where one replaces a saved
+  // value, the file as it was is copied aside first, so that neither side is lost.
+  const std::size_t replaced = savedValuesReplaced();
+  if (replaced > 0) {
+    const std::string copy = file_.string() + ".before-" + utcStamp();
+    char* sql = sqlite3_mprintf("VACUUM INTO %Q", copy.c_str());
+    const int rc = sql ? sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) : SQLITE_NOMEM;
+    sqlite3_free(sql);
+    if (rc == SQLITE_OK)
+      log::error(
+          "store {}: {} writes made while it was locked replace saved values; the store as it was is "
+          "kept in {}",
+          name_, replaced, copy);
+    else
+      log::error(
+          "store {}: {} writes made while it was locked replace saved values, and the store as it was "
+          "could not be copied to {}: {}",
+          name_, replaced, copy, sqlite3_errmsg(db_));
+  }
+  flushWaiting();
+}
+
+std::size_t SqliteStore::savedValuesReplaced() {
+  std::size_t n = 0;
+  for (const Write& w : waiting_) {
+    if (w.op == Write::EraseAll) {
+      std::vector<std::string> any;
+      if (query(db_, "SELECT key FROM kv LIMIT 1", &any) == SQLITE_OK && !any.empty()) ++n;
+      continue;
+    }
+    sqlite3_stmt* get = stmts_->get;
+    ResetOnExit reset{get};
+    bindText(get, 1, w.key);
+    if (sqlite3_step(get) != SQLITE_ROW) continue;  // nothing saved under that key
+    if (w.op == Write::Erase || sqlite3_column_int(get, 0) != w.type) {
+      ++n;
+      continue;
+    }
+    bool same = false;
+    if (const auto* i = std::get_if<int32_t>(&w.value)) same = sqlite3_column_int64(get, 1) == *i;
+    if (const auto* d = std::get_if<double>(&w.value)) same = sqlite3_column_double(get, 1) == *d;
+    if (const auto* t = std::get_if<std::string>(&w.value)) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(get, 1));
+      same = text && std::string_view(text, std::size_t(sqlite3_column_bytes(get, 1))) == *t;
+    }
+    n += !same;
+  }
+  return n;
 }
 
 // A sound file that may not be written: its keys are played with, in memory, and the file is kept.
@@ -673,7 +724,8 @@ void SqliteStore::write(Write w) {
 }
 
 void SqliteStore::retryIfDue() {
-  if (!pending_ && !waiting_.empty() && std::chrono::steady_clock::now() - lastTry_ >= kRetryPause) flushWaiting();
+  if (!pending_ && !waiting_.empty() && std::chrono::steady_clock::now() - lastTry_ >= kRetryPause)
+    flushWaiting();
 }
 
 bool SqliteStore::flushWaiting() {

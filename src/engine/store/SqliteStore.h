@@ -10,7 +10,8 @@
 // that finds the file locked by another program waits in memory (see retryWaiting()). A file that
 // another program holds locked when the store opens is not given up: the store starts at once with
 // nothing read, writes wait in memory, and a thread of the store tries the file again until the lock
-// goes; then the file's keys are read and the waiting writes saved over them (see opening()).
+// goes; then the file's keys are read and the waiting writes saved over them, the file as it was
+// first copied to `<file>.before-<UTC time>` when they replace saved values (see opening()).
 //
 // One store may be used from several threads; calls are serialised.
 #pragma once
@@ -111,6 +112,8 @@ class SqliteStore final : public Store {
   void openLoop();
   // Takes the opened file's connection in place of the stand-in in memory; under mutex_.
   void adopt(sqlite3* db, std::unique_ptr<Statements> statements);
+  // How many of the waiting writes change or delete a value the file holds; under mutex_.
+  std::size_t savedValuesReplaced();
   static std::unique_ptr<SqliteStore> openReadOnly(const std::filesystem::path& file, const std::string& why);
 
   // Runs one write, or queues it behind the ones waiting for a lock; logs a failure as an error.

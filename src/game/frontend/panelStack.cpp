@@ -4,6 +4,7 @@
 
 #include "platform/input.h"
 #include "platform/reflect.h"
+#include "platform/world.h"
 
 namespace game {
 
@@ -13,10 +14,25 @@ bool isOpen(const stackPanel& p) {
   return p.panel && p.panel->activeInHierarchy();
 }
 
+// The outermost canvas an object is drawn with.
+const ft::Canvas* rootCanvasOf(const ft::GameObject& o) {
+  const ft::Canvas* found = nullptr;
+  for (const ft::Transform* t = &o.transform(); t; t = t->parent())
+    if (auto* c = t->gameObject().getComponent<ft::Canvas>(); c && c->isActiveAndEnabled()) found = c;
+  return found;
+}
+
 }  // namespace
 
 bool panelStack::backReleased() {
-  return ft::Input::getKeyUp(ft::KeyCode::Escape) || ft::Controls::getButtonUp("Cancel");
+  if (ft::Input::getKeyUp(ft::KeyCode::Escape)) return true;
+  // A gamepad's B (the pad button bound to "Cancel"), read as the press the pad reported. Not the
+  // virtual button itself: the keyboard's Escape drives it too, and that one is read above, where a
+  // control that took the key for itself (the rebind screen) has hidden its release.
+  auto* controls = ft::World::current().system<ft::ControlsSystem>();
+  if (!controls || controls->gamepadPress().empty()) return false;
+  const auto pads = ft::Binding::padButtonsOf(controls->gamepadMap(), "Cancel");
+  return std::find(pads.begin(), pads.end(), controls->gamepadPress()) != pads.end();
 }
 
 void panelStack::track() {
@@ -53,8 +69,17 @@ void panelStack::track() {
       if (auto* part = p.hideWhenCovered.get(); part && !part->activeSelf()) part->setActive(true);
 }
 
+bool panelStack::coveredByAnotherScreen() const {
+  const ft::ScreenState screen = ft::Screen::of(world());
+  const ft::UiHit hit = ft::raycastUi(world(), {screen.width * 0.5f, screen.height * 0.5f});
+  if (!hit.graphic) return false;
+  const ft::Canvas* own = rootCanvasOf(gameObject());
+  const ft::Canvas* over = rootCanvasOf(hit.graphic->gameObject());
+  return own && over && over != own && over->sortingOrder > own->sortingOrder;
+}
+
 void panelStack::update() {
-  if (backReleased()) back();
+  if (backReleased() && !coveredByAnotherScreen()) back();
 }
 
 void panelStack::lateUpdate() {

@@ -9,6 +9,7 @@
 
 #include "platform/events.h"
 #include "platform/object.h"
+#include "platform/ui.h"
 
 namespace game {
 
@@ -42,8 +43,11 @@ class panelStack : public ft::Component {
   // How many of the panels are open.
   int openCount();
 
-  // True in the frame the back key, the phone's back key or a gamepad's B was released.
+  // True in the frame the back key or the phone's back key was released, or a gamepad's B pressed.
   static bool backReleased();
+  // True while a screen drawn over this one (a full-screen ad) takes the presses at the centre of
+  // the screen: the back key is not this screen's then.
+  bool coveredByAnotherScreen() const;
 
  private:
   // Follows the panels that opened and closed since the last look.

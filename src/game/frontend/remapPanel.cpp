@@ -91,6 +91,15 @@ void remapPanel::cancel() {
   setStatus("");
 }
 
+void remapPanel::back() {
+  if (listening >= 0) {
+    ft::Input::system().swallowKey(ft::KeyCode::Escape);  // read below as the cancel already done
+    return cancel();
+  }
+  cancel();
+  gameObject().setActive(false);
+}
+
 void remapPanel::update() {
   if (listening < 0) return;
   if (!armed_) {  // the frame of the click that began listening
@@ -271,6 +280,7 @@ FT_COMPONENT(remapPanel) {
   t.field("handTexts", &remapPanel::handTexts);
   t.field("textScaleText", &remapPanel::textScaleText);
   t.field("listening", &remapPanel::listening);
+  t.method("back", &remapPanel::back);
   t.field("listenPad", &remapPanel::listenPad);
   t.method("listenKey", &remapPanel::listenKey);
   t.method("listenGamepad", &remapPanel::listenGamepad);

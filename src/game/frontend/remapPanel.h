@@ -41,6 +41,8 @@ class remapPanel : public ft::Component {
   void listenKey(int row);
   void listenGamepad(int row);
   void cancel();
+  // The back key with the panel on top: stops listening, else closes the panel.
+  void back();
   // Takes the player's bindings away: the pack's keys and the default pad buttons again.
   void resetBindings();
   void setTouchSize(std::string preset);  // small, medium, large

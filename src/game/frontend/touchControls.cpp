@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "game/utils/ScaleEffectCustom.h"
 #include "platform/input.h"
 #include "platform/reflect.h"
 #include "platform/settings.h"
@@ -73,6 +74,7 @@ void touchControls::apply() {
     // The offset from the screen corner grows with the control, so a larger one stays on screen.
     r->anchoredPosition = pos * f;
     r->transform().setLocalScale({l.scale.x * f, l.scale.y * f, l.scale.z});
+    if (auto* pulse = r->getComponent<ScaleEffectCustom>()) pulse->rebase(r->transform().localScale());
     if (auto* stick = r->getComponent<ft::Joystick>()) stick->radius = l.radius * f;
   }
 }

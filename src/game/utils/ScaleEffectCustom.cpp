@@ -53,6 +53,14 @@ void ScaleEffectCustom::resume() {
   running = true;
 }
 
+void ScaleEffectCustom::rebase(glm::vec3 scale) {
+  OrigVec = scale;
+  TargetVec = OrigVec + glm::vec3(scaleOffset);
+  value = 0;
+  dec = false;
+  transform().setLocalScale(OrigVec);
+}
+
 FT_COMPONENT(ScaleEffectCustom) {
   t.field("OrigVec", &ScaleEffectCustom::OrigVec);
   t.field("TargetVec", &ScaleEffectCustom::TargetVec);

@@ -28,6 +28,8 @@ class ScaleEffectCustom : public ft::Component {
   void update() override;
   void stop();
   void resume();
+  // The object was given a new resting scale (a control size preset): pulse around that one.
+  void rebase(glm::vec3 scale);
 
  private:
   bool stoppedByPress_ = false;

@@ -253,3 +253,24 @@ TEST(PackBase, SharedPrefabsCheckedAloneLeaveSceneReferencesToTheScenes) {
         << e.what();
   }
 }
+
+// A copy whose override replaces the prefab's click list by a longer one: the list is read twice,
+// and what the first reading left to resolve later never reaches into the rebuilt list.
+TEST(PackBase, AnOverrideReplacingAPrefabsClickListByALongerOne) {
+  ScratchPacks s;
+  s.write(
+      "compose_game/scenes/main.json",
+      "{\"objects\": [{\"name\": \"Controller\", \"components\": [{\"type\": \"Recorder\"}]},\n"
+      " {\"name\": \"Menu\", \"prefab\": \"ui/Panel\", \"overrides\": {\"Box/Ok@Button\": {\"onClick\": [\n"
+      "  {\"target\": \"/Controller@Recorder\", \"method\": \"hit\"},\n"
+      "  {\"target\": \"/Controller@Recorder\", \"method\": \"hit\"},\n"
+      "  {\"target\": \"/Controller@Recorder\", \"method\": \"hit\"}]}}}]}");
+  ASSERT_EQ(s.refusal(), "");
+  World w(Pack::load(s.root / "compose_game"));
+  w.loadSceneImmediately(0);
+  auto* button = w.findByPath("/Menu/Box/Ok")->getComponent<Button>();
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(button->onClick.calls().size(), 3u);
+  EXPECT_TRUE(button->click());
+  EXPECT_EQ(recorderAt(w, "/Controller").hits, 3);
+}

@@ -5,9 +5,9 @@
 #                                 then the ad and configuration tests under ThreadSanitizer
 #   tools/dev.sh fuzz [SECONDS]   build the fuzz targets (clang-14) and run each on its corpus (60 s each)
 #   tools/dev.sh monkey [ARGS...] random input into every scene of the farm pack under ASan+UBSan
-#   tools/dev.sh ci               test, then a short fuzz run and a short monkey run (what CI runs);
-#                                 with FT_CHECK_FORMAT=1 first checks that the packs' JSON files are in
-#                                 the canonical form of tools/ft_format
+#   tools/dev.sh ci               checks that the packs' JSON files are in the canonical form of
+#                                 tools/ft_format (FT_CHECK_FORMAT=0 skips it), then the tests, a short
+#                                 monkey run and a minute of fuzzing per target (what CI runs)
 #   tools/dev.sh format [--check] write (or check) the packs' JSON files in canonical form
 #   tools/dev.sh deps             only install what is missing
 set -euo pipefail
@@ -99,16 +99,16 @@ case "${1:-play}" in
     python3 tools/ft_format "$@"
     ;;
   ci)
-    # Off until every pack file has been written in canonical form once.
-    if [ "${FT_CHECK_FORMAT:-0}" = 1 ]; then
+    if [ "${FT_CHECK_FORMAT:-1}" = 1 ]; then
       deps
       echo "format: checking the packs' JSON files (tools/ft_format --check)"
       python3 tools/ft_format --check
     fi
     "$0" test
     monkey --rounds 1 --steps 150
-    # A minute for each fuzz target on its corpus. On a machine so slow that the tests alone took FT_CI_FUZZ_AFTER seconds (35 minutes), the fuzz
-    # step is left out with a line saying so, to keep the whole run inside CI's hour.
+    # A minute for each fuzz target on its corpus. On a machine so slow that the tests alone took
+    # FT_CI_FUZZ_AFTER seconds (35 minutes), the fuzz step is left out with a line saying so, to keep
+    # the whole run inside CI's hour.
     if [ "$SECONDS" -lt "${FT_CI_FUZZ_AFTER:-2100}" ]; then
       fuzz "${FT_CI_FUZZ_SECONDS:-60}"
     else

@@ -12,6 +12,8 @@
 # streets lie five columns of blocks north and south of the avenue; the middle column is the market
 # square (x -15 to 35, z -90 to 90), open paving the avenue runs through. Each other block has a 4 m
 # pavement round its edge and its buildings inside that.
+import sys
+import subprocess
 import json
 import os
 
@@ -443,3 +445,4 @@ if __name__ == '__main__':
     write('town/Traffic.json', traffic())
     for n in GARBAGE_LEVELS:
         write(f'levels/Level{n}.json', garbage_level(n))
+    subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "ft_format")], check=True)  # the form CI checks

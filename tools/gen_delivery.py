@@ -3,7 +3,10 @@
 # bus and vehicle (prefabs/delivery/Hitch.json, copied onto each tractor by the gameplay scene), and
 # the level prefabs of the delivery and new-town levels (cutscene objects, the new town, the forest
 # town, the dump). Run from the repository root: python3 tools/gen_delivery.py
-import json, os
+import json
+import os
+import subprocess
+import sys
 R='content/farm/prefabs'
 def box(name,pos,size,color,shape="Box",rot=None,extra=None):
     o={"name":name,"position":pos,"scale":size,"components":[{"type":"MeshFilter","shape":shape},{"type":"MeshRenderer","material":{"color":color}}]}
@@ -162,4 +165,5 @@ th={21:newtown,22:newtown,
     18:[grp("DumpSite",[box("Sign",[0,1.2,0],[0.2,2.4,0.2],[0.5,0.4,0.3,1]),box("Board",[0,2.2,0.1],[1.6,0.8,0.05],[0.9,0.85,0.6,1])],pos=[146,0,192])]}
 for n,ch in th.items():
     json.dump({"name":f"Things{n}","children":ch},open(R+f'/levels/Things{n:02d}.json','w'),indent=1)
+subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "ft_format")], check=True)  # the form CI checks
 print("ok")

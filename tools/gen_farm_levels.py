@@ -5,6 +5,8 @@ out and snapped onto the ground by ft_field_tool (see CMakeLists.txt), run after
 
     python3 tools/gen_farm_levels.py && tools/gen_farm_fields.sh
 """
+import sys
+import subprocess
 import json
 import os
 
@@ -227,3 +229,4 @@ def main():
 
 if __name__ == "__main__":
     main()
+    subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "ft_format")], check=True)  # the form CI checks

@@ -13,6 +13,7 @@
 # Places come from the town (tools/gen_city.py): the pick-ups and drop-offs under
 # /World/Town/Places, the hospital's entrance and the bus stop. The level plan is
 # content/city/docs/levels.md, "Taxi levels".
+import subprocess
 import json
 import os
 import sys
@@ -421,3 +422,4 @@ def main():
 
 if __name__ == '__main__':
     main()
+    subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "ft_format")], check=True)  # the form CI checks

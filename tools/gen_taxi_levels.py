@@ -190,11 +190,11 @@ def drive(car, place_name, *flags, via=None):
     return ('drive', car, place_name, set(flags), via)
 
 
-def build_level(n, spec):
-    steps_in = spec['steps']
-    car = spec.get('car', TAXI)
-    walking_only = spec.get('walking_only', False)
-    triggers = spec.get('patients', [])
+def build_level(n, plan):
+    steps_in = plan['steps']
+    car = plan.get('car', TAXI)
+    walking_only = plan.get('walking_only', False)
+    triggers = plan.get('patients', [])
     children_routes = []
     steps = []
     where = {TAXI: [PARK[TAXI]['position'][0], 0, PARK[TAXI]['position'][2]],
@@ -231,7 +231,7 @@ def build_level(n, spec):
             steps.append(s)
     if triggers:  # the steps are built from the trigger children: one step like this for each
         steps = [{'plyState': 'car', 'playerIndex': car, 'tType': 'trigger', 'disablePreviousPlayer': True,
-                  'cutscenePlay': spec.get('patient_cutscenes', False)}]
+                  'cutscenePlay': plan.get('patient_cutscenes', False)}]
 
     poses = [dict(START), dict(STORE)]
     start_positions = [{'index': WALKER, 'state': 'player', 'pos': f'/Level{n}/Poses/Start'}]
@@ -254,7 +254,7 @@ def build_level(n, spec):
         for i in range(len(triggers) // 2)]}
     engine = {'type': 'levelTransFlyTaxi', 'startPositions': start_positions, 'transitions': steps,
               'use_subPoints': True}
-    if spec.get('intro'):
+    if plan.get('intro'):
         engine['cutsceneInStart'] = True
     if walking_only:
         engine['ignoreQdk'] = True
@@ -267,11 +267,11 @@ def build_level(n, spec):
                          {'name': 'Routes', 'children': children_routes}]}
 
 
-def cutscene_count(spec):
-    n = 1 if spec.get('intro') else 0
-    n += sum(1 for st in spec['steps'] if st[0] == 'drive' and 'cutscene' in st[3])
-    if spec.get('patients') and spec.get('patient_cutscenes'):
-        n += len(spec['patients'])
+def cutscene_count(plan):
+    n = 1 if plan.get('intro') else 0
+    n += sum(1 for st in plan['steps'] if st[0] == 'drive' and 'cutscene' in st[3])
+    if plan.get('patients') and plan.get('patient_cutscenes'):
+        n += len(plan['patients'])
     return n
 
 
@@ -326,15 +326,15 @@ LEVELS = [
 ]
 
 
-def level_prefab(n, spec):
-    return build_level(n, spec)
+def level_prefab(n, plan):
+    return build_level(n, plan)
 
 
 def cutscene_prefab():
     groups = []
-    for n, spec in enumerate(LEVELS, start=1):
-        count = cutscene_count(spec)
-        ends = spec.get('intro_ends_step')
+    for n, plan in enumerate(LEVELS, start=1):
+        count = cutscene_count(plan)
+        ends = plan.get('intro_ends_step')
         groups.append({'name': f'Level{n}', 'children': [
             {'name': f'Cut{i + 1}', 'active': False, 'position': [-40 + 30 * i, 0, -20], 'children': [
                 {'name': 'Mount', 'position': [0, 12, -14], 'rotation': [30, 0, 0]},
@@ -411,13 +411,13 @@ def main():
     write('vehicles/FlyingCar.json', flying_car())
     global POS
     POS = town_positions()
-    for n, spec in enumerate(LEVELS, start=1):
-        write(f'levels/Taxi{n:02d}.json', level_prefab(n, spec))
+    for n, plan in enumerate(LEVELS, start=1):
+        write(f'levels/Taxi{n:02d}.json', level_prefab(n, plan))
     write('levels/TaxiFlow.json', flow_prefab())
     write('cutscenes/TaxiCutscenes.json', cutscene_prefab())
     # The objectives and times, for the gameplay scene's level table.
-    for n, spec in enumerate(LEVELS, start=1):
-        print(f"{n}\t{spec['time']}\t{spec['objective']}")
+    for n, plan in enumerate(LEVELS, start=1):
+        print(f"{n}\t{plan['time']}\t{plan['objective']}")
 
 
 if __name__ == '__main__':

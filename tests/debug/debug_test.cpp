@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "engine/debug/FrameStats.h"
-#include "engine/debug/InspectorModel.h"
+#include "engine/debug/DebugViewModel.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/render.h"

@@ -15,8 +15,8 @@ TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "too
 
 def _load_tool():
     loader = importlib.machinery.SourceFileLoader("ft_format", TOOL)
-    spec = importlib.util.spec_from_loader("ft_format", loader)
-    module = importlib.util.module_from_spec(spec)
+    found = importlib.util.spec_from_loader("ft_format", loader)
+    module = importlib.util.module_from_spec(found)
     loader.exec_module(module)
     return module
 

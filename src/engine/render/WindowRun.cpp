@@ -11,7 +11,7 @@
 
 #include "engine/debug/FrameStats.h"
 #ifdef FT_INSPECTOR
-#include "engine/debug/Inspector.h"
+#include "engine/debug/DebugView.h"
 #endif
 #include "engine/render/OpenAlBackend.h"
 #include "engine/render/Renderer.h"

@@ -7,7 +7,7 @@
 //   - Escape reaches the game as the back key; F12 saves a timestamped PNG and shows a toast;
 //   - F3 shows the frame-rate read-out (debug/FrameStats.h; the display setting showFrameStats shows
 //     it from the start); in a build with FT_INSPECTOR, F1 opens the debug inspector
-//     (debug/Inspector.h; FT_INSPECTOR_OPEN=1 opens it at the start);
+//     (debug/DebugView.h; FT_INSPECTOR_OPEN=1 opens it at the start);
 //   - with `frames`, exactly that many frames of 1/60 s are drawn (no pacing) and shown, the last
 //     one too; with `screenshot` the last one is saved: this works with SDL's offscreen driver and
 //     under Xvfb.

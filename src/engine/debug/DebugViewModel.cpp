@@ -1,4 +1,4 @@
-#include "engine/debug/InspectorModel.h"
+#include "engine/debug/DebugViewModel.h"
 
 #include <algorithm>
 #include <cmath>

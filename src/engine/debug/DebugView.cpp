@@ -1,4 +1,4 @@
-#include "engine/debug/Inspector.h"
+#include "engine/debug/DebugView.h"
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "engine/debug/FrameStats.h"
-#include "engine/debug/InspectorModel.h"
+#include "engine/debug/DebugViewModel.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 

@@ -20,7 +20,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "pack_world.h"
 #include "app/HeadlessDevice.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/harness/ScriptRunner.h"
@@ -28,6 +27,7 @@
 #include "game/city/citizenWanders.h"
 #include "game/city/updateSaving.h"
 #include "game/core/gameController.h"
+#include "pack_world.h"
 #include "platform/analytics.h"
 #include "platform/animation.h"
 #include "platform/audio.h"

@@ -13,13 +13,13 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "pack_world.h"
 #include "app/HeadlessDevice.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/harness/ScriptRunner.h"
 #include "engine/store/MemoryStore.h"
 #include "game/missions/FarmingGameController.h"
 #include "game/missions/fieldTrigger.h"
+#include "pack_world.h"
 #include "platform/analytics.h"
 #include "platform/animation.h"
 #include "platform/audio.h"

@@ -406,7 +406,7 @@ class ControlsSystem final : public System {
   };
   struct ButtonState {
     bool held = false, down = false, up = false;
-    bool sample = false;  // accumulated while sampling
+    bool sample = false;    // accumulated while sampling
     bool silenced = false;  // a key that feeds it was swallowed: no press or release this frame
   };
   struct AxisState {

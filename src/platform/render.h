@@ -214,9 +214,9 @@ class Light final : public Component {
 struct RenderEnvironment {
   glm::vec4 ambientColor{0.45f, 0.47f, 0.52f, 1.0f};        // from the sky (faces turned up)
   glm::vec4 ambientGroundColor{0.30f, 0.29f, 0.26f, 1.0f};  // bounced from the ground (turned down)
-  glm::vec4 skyColor{0.42f, 0.66f, 0.92f, 1.0f};      // overhead
-  glm::vec4 horizonColor{0.78f, 0.87f, 0.95f, 1.0f};  // at the horizon (and the default fog)
-  glm::vec4 groundColor{0.36f, 0.40f, 0.36f, 1.0f};   // below the horizon
+  glm::vec4 skyColor{0.42f, 0.66f, 0.92f, 1.0f};            // overhead
+  glm::vec4 horizonColor{0.78f, 0.87f, 0.95f, 1.0f};        // at the horizon (and the default fog)
+  glm::vec4 groundColor{0.36f, 0.40f, 0.36f, 1.0f};         // below the horizon
   bool fog = true;
   glm::vec4 fogColor{0.78f, 0.87f, 0.95f, 1.0f};
   float fogStart = 60.0f;

@@ -12,9 +12,9 @@
 //   }
 //
 // Every key is optional. "quality" is how much the renderer draws (shadows, resolution, smoothing,
-// draw distance; platform/render.h RenderQuality). "scheme" is the control set the player chose on the first run: "buttons"
-// (touch steering buttons), "wheel" (the on-screen steering wheel), "keyboard" or "gamepad"; missing
-// means not chosen yet. "touchSize" is "small", "medium" or "large"; "hand" is "right" (the steering
+// draw distance; platform/render.h RenderQuality). "scheme" is the control set the player chose on the first
+// run: "buttons" (touch steering buttons), "wheel" (the on-screen steering wheel), "keyboard" or "gamepad";
+// missing means not chosen yet. "touchSize" is "small", "medium" or "large"; "hand" is "right" (the steering
 // on the left, the pedals on the right) or "left" (mirrored). "textScale" multiplies every UI text,
 // 0.75 to 2. "keys" has the form of the pack's "input" setting (input.h) and replaces the pack's
 // mapping of each button or axis it names. "pad" maps gamepad buttons by their SDL names (a, b, x, y,
@@ -43,7 +43,7 @@ struct PlayerSettings {
   int frameRateCap = 60;  // 1..1000
   bool pauseOnFocusLoss = true;
   bool fullscreen = false;
-  bool showFrameStats = false;  // the fps and frame-time read-out from the start
+  bool showFrameStats = false;     // the fps and frame-time read-out from the start
   std::string quality = "medium";  // the render quality: "low", "medium", "high" (RenderQuality)
   // controls
   std::string scheme;                // "", "buttons", "wheel", "keyboard", "gamepad"

@@ -82,7 +82,9 @@ class Reader {
         s.frameRateCap = v;
       } else if (key == "pauseOnFocusLoss" || key == "fullscreen" || key == "showFrameStats") {
         if (!v.is_boolean()) fail(at, "expected true or false, got " + v.dump());
-        (key == "fullscreen" ? s.fullscreen : key == "showFrameStats" ? s.showFrameStats : s.pauseOnFocusLoss) = v;
+        (key == "fullscreen"       ? s.fullscreen
+         : key == "showFrameStats" ? s.showFrameStats
+                                   : s.pauseOnFocusLoss) = v;
       } else if (key == "quality") {
         if (!v.is_string() || !RenderQuality::parse(v.get<std::string>()))
           fail(at, "expected \"low\", \"medium\" or \"high\", got " + v.dump());

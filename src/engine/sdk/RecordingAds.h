@@ -92,7 +92,8 @@ class RecordingVexa final : public VexaSdk {
   void load(std::string unit, LoadListener listener) override;
   void show(std::string unit, ShowListener listener) override;
 
-  std::vector<std::string> calls() const;  // "initialize GAME test", "load UNIT", "show UNIT": the last kCallLog
+  std::vector<std::string> calls()
+      const;  // "initialize GAME test", "load UNIT", "show UNIT": the last kCallLog
   int loadCount(std::string_view unit) const;
   int showCount(std::string_view unit) const;
   std::string gameId() const;

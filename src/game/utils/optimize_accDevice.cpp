@@ -14,7 +14,8 @@ void optimize_accDevice::apply(int memoryMb) {
   if (memoryMb >= kLowMemoryMb) return;
   std::size_t entry = memoryMb < kVeryLowMemoryMb ? 1 : 0;
   // Less memory also draws less: shadows and the resolution go down with the draw distance.
-  ft::RenderQuality::lowerTo(world(), memoryMb < kVeryLowMemoryMb ? ft::QualityLevel::Low : ft::QualityLevel::Medium);
+  ft::RenderQuality::lowerTo(world(),
+                             memoryMb < kVeryLowMemoryMb ? ft::QualityLevel::Low : ft::QualityLevel::Medium);
   // A short list leaves every camera as it was (not half cut).
   if (arrayI.size() <= entry) return;
   for (auto& ref : cams_)

@@ -21,7 +21,7 @@ void particlesController::place() {
   ft::RectTransform* element = rt.get();
   ft::Camera* camera = cam.get();
   if (!p || !element || !camera) return;
-  const glm::vec2 screen(float(ft::Screen::width()), float(ft::Screen::height()));
+  const glm::vec2 screen{float(ft::Screen::width()), float(ft::Screen::height())};
   const auto [origin, direction] = camera->screenPointToRay(element->screenRect().center(), screen);
   const glm::vec3 eye = camera->transform().position();
   const glm::vec3 forward = camera->transform().forward();

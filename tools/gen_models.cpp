@@ -79,9 +79,7 @@ const glm::vec4 fur{0.55f, 0.38f, 0.20f, 1};
 
 // An on-screen (sRGB) colour in the linear light glTF stores; alpha stays.
 glm::vec4 toLinear(glm::vec4 c) {
-  auto channel = [](float v) {
-    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-  };
+  auto channel = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
   return {channel(c.x), channel(c.y), channel(c.z), c.w};
 }
 

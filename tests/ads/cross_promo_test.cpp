@@ -99,7 +99,8 @@ TEST_F(CrossPromo, AScenesPlacementsRunWhileItRunsAndEndWithIt) {
   scene.setActive(true);
   frames(1);
   EXPECT_TRUE(world->findByPath("/Plugins/Consent")->activeSelf());  // never accepted
-  EXPECT_EQ(world->findByPath("/Promo/Panel")->getComponent<ft::RectTransform>()->sizeDelta, glm::vec2(150, 120));
+  EXPECT_EQ(world->findByPath("/Promo/Panel")->getComponent<ft::RectTransform>()->sizeDelta,
+            glm::vec2(150, 120));
   EXPECT_TRUE(rectBanner.activeSelf());
   frames(60 * 54);
   EXPECT_FALSE(warning.activeSelf());

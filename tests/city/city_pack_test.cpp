@@ -35,6 +35,7 @@ TEST(CityScenarioScripts, ThereAreScriptsToRun) {
   EXPECT_FALSE(scenarioScripts("city").empty()) << "none in " << fttest::scriptsDir("city");
 }
 
-INSTANTIATE_TEST_SUITE_P(City, CityScenario, ::testing::ValuesIn(scenarioScripts("city")), fttest::scriptTestName);
+INSTANTIATE_TEST_SUITE_P(City, CityScenario, ::testing::ValuesIn(scenarioScripts("city")),
+                         fttest::scriptTestName);
 
 }  // namespace

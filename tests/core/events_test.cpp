@@ -144,12 +144,13 @@ TEST(EventLists, AListReadAgainByAPrefabOverrideResolvesOnlyItsOwnCalls) {
                              "Board.json");
   pack->add<Prefab>(prefab);
   World w(pack);
-  w.loadSceneFromText(R"({"objects": [{"name": "B", "prefab": "Board", "components": [{"type": "Switchboard", "onDone": [
+  w.loadSceneFromText(
+      R"({"objects": [{"name": "B", "prefab": "Board", "components": [{"type": "Switchboard", "onDone": [
       {"target": "/B", "method": "one", "arg": 2},
       {"target": "/B@Switchboard", "method": "aim", "args": [{"object": "/R"}, 5]},
       {"target": "/B", "method": "none"}]}]},
     {"name": "R", "components": [{"type": "Recorder"}]}]})",
-                      "override.json");
+      "override.json");
   auto* board = w.findByPath("/B")->getComponent<Switchboard>();
   ASSERT_EQ(board->onDone.calls().size(), 3u);
   board->onDone.invoke();

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/debug/FrameStats.h"
 #include "engine/debug/DebugViewModel.h"
+#include "engine/debug/FrameStats.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/render.h"

@@ -83,7 +83,8 @@ TEST(ModelAsset, TheFarmsModelsLoadWithTheirColouredParts) {
       if (entry.contains("node")) parts.insert(name);
   }
   EXPECT_EQ(models->second.size(), 48u);
-  EXPECT_EQ(parts.size(), 16u) << "three tractors' bodies and wheels, the trailer's wheel, the farmer's six parts";
+  EXPECT_EQ(parts.size(), 16u)
+      << "three tractors' bodies and wheels, the trailer's wheel, the farmer's six parts";
   for (auto& [name, asset] : models->second) {
     SCOPED_TRACE(name);
     const auto* m = pack->asset<ft::Mesh>(name);
@@ -478,8 +479,9 @@ TEST(DisplaySettings, CapBoundsTheTargetAndBadFilesFallBack) {
   EXPECT_EQ(ok.frameRateCap, 144);
   EXPECT_FALSE(ok.pauseOnFocusLoss);
   EXPECT_EQ(ok.quality, ft::QualityLevel::Low);
-  for (const char* bad : {R"({"frameRateCap": 0})", R"({"frameRateCap": 60.5})", R"({"pauseOnFocusLoss": 1})",
-                          R"({"vsync": true})", R"({"quality": "ultra"})", R"({"quality": 2})", "{nope", "[]"}) {
+  for (const char* bad :
+       {R"({"frameRateCap": 0})", R"({"frameRateCap": 60.5})", R"({"pauseOnFocusLoss": 1})",
+        R"({"vsync": true})", R"({"quality": "ultra"})", R"({"quality": 2})", "{nope", "[]"}) {
     SCOPED_TRACE(bad);
     auto d = load(bad, error);
     EXPECT_NE(error.find(f.string()), std::string::npos) << error;

@@ -36,7 +36,9 @@ TEST(ScenarioScripts, ThereAreScriptsToRun) {
   EXPECT_FALSE(scenarioScripts("ui").empty()) << "none in " << fttest::scriptsDir("ui");
 }
 
-INSTANTIATE_TEST_SUITE_P(Farm, Scenario, ::testing::ValuesIn(scenarioScripts("farm")), fttest::scriptTestName);
-INSTANTIATE_TEST_SUITE_P(Ui, ScreenScript, ::testing::ValuesIn(scenarioScripts("ui")), fttest::scriptTestName);
+INSTANTIATE_TEST_SUITE_P(Farm, Scenario, ::testing::ValuesIn(scenarioScripts("farm")),
+                         fttest::scriptTestName);
+INSTANTIATE_TEST_SUITE_P(Ui, ScreenScript, ::testing::ValuesIn(scenarioScripts("ui")),
+                         fttest::scriptTestName);
 
 }  // namespace

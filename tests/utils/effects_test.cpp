@@ -13,9 +13,9 @@
 #include "game/utils/blinkEffect.h"
 #include "game/utils/effects_cont.h"
 #include "game/utils/paintChange.h"
+#include "game/utils/particlesCollision.h"
 #include "game/utils/particlesController.h"
 #include "game/utils/randomColorsAndAssign.h"
-#include "game/utils/particlesCollision.h"
 #include "game/utils/rotate_script.h"
 #include "game/utils/scrollsMoveCont.h"
 #include "game/utils/traverseALL.h"
@@ -197,9 +197,11 @@ std::string trafficScene(int slot) {
   return R"({"objects": [{"name": "Paths", "children": [)" + paths + R"(]},
     {"name": "Traffic", "components": [{"type": "randomColorsAndAssign", "arraySize": 2,
       "arrayColors": [[1, 0, 0, 1], [0, 0, 1, 1]], "matToSearch": {"color": [1, 1, 1, 1], "unlit": true},
-      "rNames": ["Paint"], "rMatIndex": [)" + std::to_string(slot) + R"(], "waypointsParent": "/Paths@Transform",
+      "rNames": ["Paint"], "rMatIndex": [)" +
+         std::to_string(slot) + R"(], "waypointsParent": "/Paths@Transform",
       "startingPointAsd": 0, "startingPointAsd2": 6, "threshHH": 2}],
-     "children": [)" + cars + "]}]}";
+     "children": [)" +
+         cars + "]}]}";
 }
 
 TEST_F(Effects, AGroupGetsTwoMoversPerPathAndRandomColours) {

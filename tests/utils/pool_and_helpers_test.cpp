@@ -223,7 +223,8 @@ TEST_F(Helpers, LittleMemoryLowersTheRenderQualityButNeverRaisesIt) {
   cut.apply(1199);
   EXPECT_EQ(ft::RenderQuality::of(*world).level, ft::QualityLevel::Low);
   cut.apply(2199);
-  EXPECT_EQ(ft::RenderQuality::of(*world).level, ft::QualityLevel::Low) << "a later, milder cut keeps the lower one";
+  EXPECT_EQ(ft::RenderQuality::of(*world).level, ft::QualityLevel::Low)
+      << "a later, milder cut keeps the lower one";
 }
 
 TEST_F(Helpers, TheDriverStartsItsHealthComponentsAfterTheDelayThenStepsThemEveryFrame) {

@@ -10,8 +10,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/debug/FrameStats.h"
 #include "engine/debug/DebugViewModel.h"
+#include "engine/debug/FrameStats.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 

@@ -120,39 +120,15 @@ ChildRun runAndKill(const fs::path& file, SqliteStore::Sync sync, std::chrono::m
     run.error = std::string("pipe: ") + std::strerror(errno);
     return run;
   }
-  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-
-  // Everything the child needs is made before fork().
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string_view entry(*e);
-    // No test sharding or output files in the writer; it must run its environment's SetUp.
-    if (entry.starts_with("GTEST_") || entry.starts_with("FT_STORE_WRITER_")) continue;
-    env.emplace_back(entry);
-  }
-  env.push_back(std::string(kFileVar) + "=" + file.string());
-  env.push_back(std::string(kFdVar) + "=" + std::to_string(fds[1]));
-  env.push_back(std::string(kSyncVar) + "=" +
-                (sync == SqliteStore::Sync::Normal       ? "normal"
-                 : sync == SqliteStore::Sync::Background ? "background"
-                                                         : "full"));
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string self = "/proc/self/exe", filter = "--gtest_filter=*StoreKill*";
-  char* argv[] = {self.data(), filter.data(), nullptr};
-
+  const std::vector<std::string> env = {std::string(kFileVar) + "=" + file.string(),
+                                        std::string(kFdVar) + "=" + std::to_string(fds[1]),
+                                        std::string(kSyncVar) + "=" +
+                                            (sync == SqliteStore::Sync::Normal       ? "normal"
+                                             : sync == SqliteStore::Sync::Background ? "background"
+                                                                                     : "full")};
   const Clock::time_point start = Clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    dup2(devNull, STDOUT_FILENO);
-    fcntl(fds[1], F_SETFD, 0);
-    execve(self.c_str(), argv, envp.data());
-    _exit(127);
-  }
+  const pid_t pid = ft::test::startSelf("*StoreKill*", "FT_STORE_WRITER_", env, fds[1]);
   close(fds[1]);
-  close(devNull);
   if (pid < 0) {
     close(fds[0]);
     run.error = std::string("fork: ") + std::strerror(errno);

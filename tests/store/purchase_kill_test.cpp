@@ -82,30 +82,11 @@ class BuyerMode : public testing::Environment {
 std::vector<int32_t> buyAndKill(const fs::path& file, std::chrono::microseconds life) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return {-2};
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string_view entry(*e);
-    if (entry.starts_with("GTEST_") || entry.starts_with("FT_PURCHASE_BUYER_")) continue;
-    env.emplace_back(entry);
-  }
-  env.push_back(std::string(kFileVar) + "=" + file.string());
-  env.push_back(std::string(kFdVar) + "=" + std::to_string(fds[1]));
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string self = "/proc/self/exe", filter = "--gtest_filter=*PurchaseKill*";
-  char* argv[] = {self.data(), filter.data(), nullptr};
-  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  pid_t pid = fork();
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    dup2(devNull, STDOUT_FILENO);
-    fcntl(fds[1], F_SETFD, 0);
-    execve(self.c_str(), argv, envp.data());
-    _exit(127);
-  }
+  const pid_t pid = ft::test::startSelf(
+      "*PurchaseKill*", "FT_PURCHASE_BUYER_",
+      {std::string(kFileVar) + "=" + file.string(), std::string(kFdVar) + "=" + std::to_string(fds[1])},
+      fds[1]);
   close(fds[1]);
-  close(devNull);
 
   using Clock = std::chrono::steady_clock;
   std::vector<int32_t> bought;

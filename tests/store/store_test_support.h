@@ -1,11 +1,16 @@
-// Helpers shared by the store tests: a temporary folder per test and the error lines logged.
+// Helpers shared by the store tests: a temporary folder per test, the error lines logged, and this
+// test program started again as a child process to be killed.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,6 +55,38 @@ inline std::vector<std::string> errorLines() {
     if (line.level == LogLevel::Error) lines.push_back(line.text);
   }
   return lines;
+}
+
+// Starts this test program again as a child that runs only the tests matching `filter`: its
+// environment is this one's without GTEST_ and `dropPrefix` variables, plus `extraEnv`; its standard
+// output is thrown away, `keepFd` stays open across the exec, and it dies with its parent.
+// Everything the child needs is made before fork(). The child's pid, or -1 when fork failed.
+inline pid_t startSelf(const std::string& filter, std::string_view dropPrefix,
+                       const std::vector<std::string>& extraEnv, int keepFd) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string_view entry(*e);
+    // No test sharding or output files in the child; it must run its environment's SetUp.
+    if (entry.starts_with("GTEST_") || entry.starts_with(dropPrefix)) continue;
+    env.emplace_back(entry);
+  }
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string self = "/proc/self/exe", filterArg = "--gtest_filter=" + filter;
+  char* argv[] = {self.data(), filterArg.data(), nullptr};
+  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    dup2(devNull, STDOUT_FILENO);
+    fcntl(keepFd, F_SETFD, 0);
+    execve(self.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  close(devNull);
+  return pid;
 }
 
 }  // namespace ft::test

@@ -12,6 +12,7 @@
 #include "game/city/citizenWanders.h"
 #include "platform/animation.h"
 #include "platform/navigation.h"
+#include "platform/paths.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/vehicles.h"
@@ -136,6 +137,42 @@ TEST_F(CityModels, FlyingCarFoldsItsWingsOnTheRoadAndSpreadsThemInTheAir) {
   EXPECT_LT(downHi.y, bodyHi.y);
   EXPECT_GT(upLo.y, downLo.y + 0.8f);
   EXPECT_GT(upLo.y, bodyHi.y - 0.5f) << "raised over the boot";
+}
+
+// A car of the town's traffic, from its prefab, standing alone.
+std::string trafficCarScene(int index) {
+  std::ifstream in(ft::contentRoot() / "city" / "prefabs" / "town" / "Traffic.json");
+  ft::json town = ft::json::parse(in);
+  ft::json car;
+  for (auto& group : town["children"])
+    if (group["name"] == "Cars") car = group["children"][std::size_t(index)];
+  EXPECT_FALSE(car.is_null());
+  car["position"] = {0, 0, 0};
+  for (auto& c : car["components"])
+    if (c["type"] == "wheelGhumao")
+      for (auto& t : c["tires"])
+        t = "/" + car["name"].get<std::string>() + "/Wheels/" +
+            t.get<std::string>().substr(t.get<std::string>().rfind('/') + 1);
+  return std::string(R"({"objects": [)") + kRoad + "," + car.dump() + "]}";
+}
+
+TEST_F(CityModels, TrafficCarWheelsRollTheWayAndAtTheSpeedTheCarGoes) {
+  for (int i : {0, 1, 2, 3}) {  // one of each shape
+    SCOPED_TRACE(i);
+    load(trafficCarScene(i));
+    ft::GameObject& car = at("/Car" + std::to_string(i + 1));
+    const float speed = car.getComponent<ft::PathMover>()->speed;
+    ft::Transform& wheel = at(car.path() + "/Wheels/RL").transform();
+    const float radius =
+        (drawnBounds(wheel.gameObject()).second.y - drawnBounds(wheel.gameObject()).first.y) * 0.5f;
+    EXPECT_NEAR(wheel.localPosition().y, radius, 0.02f) << "standing on the road";
+    const glm::quat before = wheel.localRotation();
+    frames(1);
+    // The top of the wheel goes forward (+Z), by the car's speed over the wheel's radius.
+    const glm::vec3 top = glm::inverse(before) * (wheel.localRotation() * glm::vec3(0, 1, 0));
+    EXPECT_GT(top.z, 0.0f);
+    EXPECT_NEAR(glm::radians(degreesBetween(before, wheel.localRotation())), speed / radius / 60.0f, 0.02f);
+  }
 }
 
 // ---- pedestrians -------------------------------------------------------------------------------

@@ -13,7 +13,6 @@ namespace {
 
 TEST(VehicleSwitch, TwoStopsPayOnTopOfTheRewardAndTheSecondVehicleFacesBack) {
   LevelWorld w(2);
-  w.store->setInt("CURRENTLEVEL", 2);
   w.store->setInt("CASH", 0);
   w.load();
   w.addCashDisplay();

@@ -572,11 +572,11 @@ def bike(i, z, colour, torque, top):
                 {'type': 'BikeController', 'active': False, 'engineTorque': torque, 'maxspeed': top,
                  'wheelBase': 1.3}],
             'children': [
-                # The kit: the sensor the walker steps into (two levels below the bike, on its left),
+                # The kit: the sensor the walker steps into (two levels below the bike, behind it),
                 # and the parts the motorbike kit switches on when it is ridden.
                 {'name': 'Kit', 'children': [
-                    {'name': 'Collider', 'layer': 'car', 'position': [-1.0, 0.9, 0],
-                     'components': [{'type': 'BoxCollider', 'isTrigger': True, 'size': [0.9, 1.8, 1.6]}]},
+                    {'name': 'Collider', 'layer': 'car', 'position': [0, 0.9, -1.3],
+                     'components': [{'type': 'BoxCollider', 'isTrigger': True, 'size': [1.2, 1.8, 0.8]}]},
                     {'name': 'Components', 'active': False},
                     {'name': 'Sounds', 'active': False}]},
                 {'name': 'Seat', 'position': [0, 0.3, -0.15], 'components': [{'type': 'BikeRiderAnimation'}]},

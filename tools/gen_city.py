@@ -482,7 +482,7 @@ def switch_cutscene(root, a):
     cut = f'{root}/Cutscene'
     near, far = (9, 6, -11), (13.5, 9, -16.5)
     return {'name': 'Cutscene', 'active': False, 'position': [a[0], 0, a[1]], 'rotation': [0, a[2], 0],
-            'components': [{'type': 'cutscene_1', 'cams': [f'{cut}/Camera'],
+            'components': [{'type': 'cutscene_1', 'cams': [f'{cut}/Camera'], 'exa_snow': f'{cut}/Taxi',
                             'transes': [{'go': f'{cut}/Driver', 'mode': 'move', 'rot': [5, 0, -4], 'time': 2,
                                          'isLocal': True, 'eType': 'EaseInOutSine'},
                                         {'go': f'{cut}/Camera', 'mode': 'move', 'rot': list(far), 'time': 2,
@@ -491,10 +491,18 @@ def switch_cutscene(root, a):
                                               {'target': f'{cut}/Camera@panelSwitch', 'method': 'SetActive',
                                                'arg': False},
                                               {'target': f'{cut}/UI@panelSwitch', 'method': 'SetActive',
+                                               'arg': False},
+                                              {'target': f'{cut}/Taxi@panelSwitch', 'method': 'SetActive',
                                                'arg': False}]}],
             'children': [
                 {'name': 'Camera', 'active': False, 'position': list(near), 'rotation': look_from(near),
                  'components': [{'type': 'Camera', 'depth': 5, 'farClipPlane': 600}, {'type': 'panelSwitch'}]},
+                # The taxi waiting at the stop, facing back, shown once the truck has gone (when the
+                # camera starts to move); the real one takes its place when the cutscene ends.
+                {'name': 'Taxi', 'active': False, 'rotation': [0, 180, 0],
+                 'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': 'taxi'},
+                                {'type': 'MeshRenderer', 'material': {'color': [1, 1, 1, 1]}},
+                                {'type': 'panelSwitch'}]},
                 {'name': 'Driver', 'position': [2.2, 0, 1],
                  'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': 'character'},
                                 {'type': 'MeshRenderer', 'material': {'color': [0.95, 0.55, 0.15, 1]}}]},

@@ -562,6 +562,7 @@ BIKES = [  # (z, price, colour, engine torque, top speed)
     (6, 900, [0.15, 0.15, 0.17, 1], 800, 110),
 ]
 BIKE_X = 55
+BIKE_WALKER_START = (50, 0, -8)  # /StartPositions/Start26 in the gameplay scene
 RAMP_X0, RAMP_X1, RAMP_H = 75, 80, 1.2  # the ramp rises from x0 to x1, across z -8..0
 RAMP_Z0, RAMP_Z1 = -8, 0
 LAWN_X1 = 88      # the lawn lies from the ramp's top end to here, across the avenue and its pavements
@@ -652,6 +653,12 @@ def bike_level():
          'components': [{'type': 'Camera', 'depth': 1, 'fieldOfView': 60, 'farClipPlane': 600},
                         {'type': 'BikeCamera', 'distance': 5, 'height': 2}]},
         jump(),
+        # Where the walker starts: stepping in (at once) turns the walker's arrow to the free bike.
+        {'name': 'Arrival', 'position': list(BIKE_WALKER_START), 'components': [
+            {'type': 'BoxCollider', 'isTrigger': True, 'center': [0, 1, 0], 'size': [4, 2, 4]},
+            {'type': 'anyTrigger', 'trigFunction': [
+                {'target': '/Navigation@directionArrowMod', 'method': 'enableDirectionNavigationTo',
+                 'arg': {'object': f'{root}/Bikes/Bike0'}}]}]},
     ], comps=[{'type': 'thisGameVehicleLock', 'rideButton': '/Canvas/BikeOffer/Ride',
                'buyButton': '/Canvas/BikeOffer/Buy', 'buyPrice': '/Canvas/BikeOffer/Price',
                'mainBikes': f'{root}/Bikes', 'playerHuman': '/Characters/Farmer', 'playerCamera': '/Main Camera',

@@ -445,10 +445,11 @@ def garbage_level(level):
 # Each switch level: the truck's start pose, the first stop (its yaw is the truck's heading on
 # arrival: the taxi is placed there facing back), the second stop, and the fuel rate (a tank lasts
 # 10,000 physics steps divided by it). See content/city/docs/levels.md.
+# The taxi rank's sign stands beside the first stop, off the way back (on the paving or a kerb).
 SWITCH_LEVELS = {
-    23: {'start': (0, -78, 0), 'a': (0, 50, 0), 'b': (-4, -80), 'rate': 1},
-    24: {'start': (-100, -4, 90), 'a': (-30, -4, 90), 'b': (-95, 4), 'rate': 2},
-    25: {'start': (45, 4, 90), 'a': (118, 4, 90), 'b': (45, -4), 'rate': 4},
+    23: {'start': (0, -78, 0), 'a': (0, 50, 0), 'b': (-4, -80), 'rate': 1, 'rank': (-8, 50)},
+    24: {'start': (-100, -4, 90), 'a': (-30, -4, 90), 'b': (-95, 4), 'rate': 2, 'rank': (-30, -11.5)},
+    25: {'start': (45, 4, 90), 'a': (118, 4, 90), 'b': (45, -4), 'rate': 4, 'rank': (118, 11.5)},
 }
 SWITCH_FIRST = min(SWITCH_LEVELS)
 TRUCK = '/Vehicles/GarbageTruck'
@@ -529,7 +530,7 @@ def switch_level(level):
     # The taxi rank beside the first stop: a post with a yellow board.
     rank = group('Rank', [visual('Post', [0, 1.3, 0], [0.1, 2.6, 0.1], [0.4, 0.4, 0.42, 1], shape='Cylinder'),
                           visual('Board', [0, 2.5, 0], [1.2, 0.5, 0.08], yellow)],
-                 pos=[ax - 6, 0, az], rot=[0, ayaw, 0])
+                 pos=[lv['rank'][0], 0, lv['rank'][1]], rot=[0, ayaw, 0])
     return {'name': f'Level{level}', 'children': [group('Switch', [
         group('Starts', [point('Start', [sx, 0, sz], [0, syaw, 0])]),
         group('StopsA', [point('StopA', [ax, 0, az], [0, ayaw, 0])]),

@@ -139,7 +139,8 @@ TEST_F(CityModels, FlyingCarFoldsItsWingsOnTheRoadAndSpreadsThemInTheAir) {
   EXPECT_GT(upLo.y, bodyHi.y - 0.5f) << "raised over the boot";
 }
 
-// A car of the town's traffic, from its prefab, standing alone.
+// A car of the town's traffic, from its prefab, standing alone where the prefab puts it (its
+// wheels' paths name /Traffic/Cars).
 std::string trafficCarScene(int index) {
   std::ifstream in(ft::contentRoot() / "city" / "prefabs" / "town" / "Traffic.json");
   ft::json town = ft::json::parse(in);
@@ -148,19 +149,15 @@ std::string trafficCarScene(int index) {
     if (group["name"] == "Cars") car = group["children"][std::size_t(index)];
   EXPECT_FALSE(car.is_null());
   car["position"] = {0, 0, 0};
-  for (auto& c : car["components"])
-    if (c["type"] == "wheelGhumao")
-      for (auto& t : c["tires"])
-        t = "/" + car["name"].get<std::string>() + "/Wheels/" +
-            t.get<std::string>().substr(t.get<std::string>().rfind('/') + 1);
-  return std::string(R"({"objects": [)") + kRoad + "," + car.dump() + "]}";
+  ft::json traffic = {{"name", "Traffic"}, {"children", {{{"name", "Cars"}, {"children", {car}}}}}};
+  return std::string(R"({"objects": [)") + kRoad + "," + traffic.dump() + "]}";
 }
 
 TEST_F(CityModels, TrafficCarWheelsRollTheWayAndAtTheSpeedTheCarGoes) {
   for (int i : {0, 1, 2, 3}) {  // one of each shape
     SCOPED_TRACE(i);
     load(trafficCarScene(i));
-    ft::GameObject& car = at("/Car" + std::to_string(i + 1));
+    ft::GameObject& car = at("/Traffic/Cars").transform().child(0)->gameObject();
     const float speed = car.getComponent<ft::PathMover>()->speed;
     ft::Transform& wheel = at(car.path() + "/Wheels/RL").transform();
     const float radius =

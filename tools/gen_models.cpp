@@ -283,11 +283,25 @@ Model buildModel(std::string_view name, bool& known) {
     return m;
   }
   if (name == "bike") {
-    m.append(Mesh::box({0.3f, 0.4f, 1.3f}), place({0, 0.75f, 0}), pal::toolBlue);
-    m.append(Mesh::box({0.32f, 0.15f, 0.6f}), place({0, 1.0f, -0.25f}), pal::ink);
-    m.append(Mesh::box({0.7f, 0.06f, 0.06f}), place({0, 1.15f, 0.55f}), pal::steel);
-    Mesh w = Mesh::cylinder(0.35f, 0.12f, 16);
-    for (float z : {0.75f, -0.75f}) m.append(w, place({0, 0.35f, z}, glm::vec3(1), {0, 0, 90}), kTyre);
+    // A motorbike: the frame and engine between the wheels, the tank, the seat, the front fork
+    // with its bars and lamp, the exhaust along the right.
+    m.append(Mesh::box({0.22f, 0.32f, 0.9f}), place({0, 0.55f, -0.05f}), pal::iron);     // engine
+    m.append(Mesh::box({0.34f, 0.24f, 0.55f}), place({0, 0.88f, 0.2f}), pal::toolBlue);  // tank
+    m.append(Mesh::box({0.3f, 0.22f, 0.4f}), place({0, 0.7f, -0.45f}), pal::toolBlue);   // side panel
+    m.append(Mesh::box({0.3f, 0.12f, 0.62f}), place({0, 0.9f, -0.35f}), pal::ink);       // seat
+    m.append(Mesh::box({0.2f, 0.06f, 0.5f}), place({0, 0.78f, -0.82f}, glm::vec3(1), {-12, 0, 0}),
+             pal::toolBlue);  // rear mudguard
+    for (float x : {-0.08f, 0.08f})
+      m.append(Mesh::box({0.05f, 0.75f, 0.05f}), place({x, 0.68f, 0.62f}, glm::vec3(1), {-20, 0, 0}),
+               pal::steel);  // fork
+    m.append(Mesh::box({0.7f, 0.05f, 0.05f}), place({0, 1.12f, 0.5f}), pal::steel);
+    m.append(Mesh::box({0.16f, 0.14f, 0.08f}), place({0, 0.98f, 0.68f}), kLamp);
+    m.append(faceted(Mesh::cylinder(0.05f, 0.8f, 6)), place({0.17f, 0.42f, -0.45f}, glm::vec3(1), {80, 0, 0}),
+             pal::steel);  // exhaust
+    for (float z : {0.75f, -0.75f}) {
+      m.append(roundX(0.35f, 0.12f, 12), place({0, 0.35f, z}), kTyre);
+      m.append(roundX(0.2f, 0.13f, 8), place({0, 0.35f, z}), pal::steel);
+    }
     return m;
   }
   if (name == "dog") {

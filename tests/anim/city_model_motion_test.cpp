@@ -1,7 +1,8 @@
 // The city's models in motion: the taxi's, the flying car's and the collection truck's wheel
 // objects follow the vehicle physics, the flying car's wings fold into its body on the road and
 // spread to its wing colliders in the air with the thruster raised clear of the tail, and a
-// pedestrian walks while its agent moves and stands when it stops, as the town's prefab builds it.
+// pedestrian walks while its agent moves and stands when it stops, as the town's prefab builds it;
+// the traffic cars and pedestrians keep to the town's triangle budget.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "game/city/citizenWanders.h"
 #include "platform/animation.h"
 #include "platform/navigation.h"
+#include "platform/pack.h"
 #include "platform/paths.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -137,6 +139,28 @@ TEST_F(CityModels, FlyingCarFoldsItsWingsOnTheRoadAndSpreadsThemInTheAir) {
   EXPECT_LT(downHi.y, bodyHi.y);
   EXPECT_GT(upLo.y, downLo.y + 0.8f);
   EXPECT_GT(upLo.y, bodyHi.y - 0.5f) << "raised over the boot";
+}
+
+TEST(CityModelBudget, TrafficCarsAndPedestriansStayWithinTheTownsTriangleBudget) {
+  // The town draws 16 traffic cars and 16 to 50 pedestrians at once on the software rasteriser.
+  auto pack = ft::Pack::load(ft::contentRoot() / "city");
+  auto tris = [&](const std::string& name) {
+    const auto* m = pack->asset<ft::Mesh>(name);
+    EXPECT_NE(m, nullptr) << name;
+    return m ? m->triangleCount() : 0;
+  };
+  for (const char* car : {"sedan", "hatchback", "van", "pickup"}) {
+    SCOPED_TRACE(car);
+    const std::string c = car;
+    EXPECT_LT(tris(c + "Body") + 2 * tris(c + "WheelFront") + 2 * tris(c + "WheelRear"), 600u);
+  }
+  for (int i = 1; i <= 4; ++i) {
+    const std::string c = "citizen" + std::to_string(i);
+    SCOPED_TRACE(c);
+    EXPECT_EQ(tris(c), tris(c + "Body") + tris(c + "Head") + tris(c + "LeftArm") + tris(c + "RightArm") +
+                           tris(c + "LeftLeg") + tris(c + "RightLeg"));
+    EXPECT_LT(tris(c), 500u);
+  }
 }
 
 // A car of the town's traffic, from its prefab, standing alone where the prefab puts it (its

@@ -20,6 +20,7 @@ constexpr const char* kScreen = R"({"objects": [
    "children": [
      {"name": "Play", "components": [{"type": "RectTransform", "sizeDelta": [200, 60], "anchoredPosition": [0, -200]},
                                      {"type": "Image"}, {"type": "Button"}]},
+     {"name": "Step", "active": false, "components": [{"type": "RectTransform", "sizeDelta": [300, 100], "anchoredPosition": [0, -200]}, {"type": "Image"}]},
      {"name": "Grid", "active": false, "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
       "children": [{"name": "Level1", "components": [{"type": "RectTransform", "sizeDelta": [100, 100]}, {"type": "Image"}, {"type": "Button"}]}]},
      {"name": "Dialog", "active": false, "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image"}],
@@ -66,6 +67,10 @@ TEST_F(Placements, TappableNamesWhatCoversAControlButLeavesOutControlsUnderAnOpe
   EXPECT_NE(error.find("/Canvas/Play is covered"), std::string::npos) << error;
   EXPECT_NE(error.find("/Over/Strip@Image"), std::string::npos) << error;
   at("/Over/Strip").setActive(false);
+  // A step of the screen's own canvas laid over Play is the screen's doing.
+  at("/Canvas/Step").setActive(true);
+  EXPECT_EQ(tappable(), "");
+  at("/Canvas/Step").setActive(false);
   // The dialog covers Play on purpose; its own button and the promotion over it are looked at.
   at("/Canvas/Dialog").setActive(true);
   frames(1);
@@ -129,6 +134,15 @@ TEST_F(Placements, WithTheCrossPromotionOffNothingIsPromoted) {
   EXPECT_FALSE(shown("/Promo/Panel"));
   EXPECT_FALSE(shown("/Tile"));
   EXPECT_EQ(tappable(), "");
+  // A configuration that turns it on, and off again, while the screen shows.
+  manager().cp_on = true;
+  frames(1);
+  EXPECT_TRUE(shown("/Promo/Panel"));
+  manager().cp_on = false;
+  frames(1);
+  EXPECT_FALSE(shown("/Promo/Panel"));
+  EXPECT_FALSE(shown("/Tile"));
+  EXPECT_TRUE(shown("/Plugins/Consent"));
 }
 
 // Entries that name their game get the store address from the pack's settings, and the running

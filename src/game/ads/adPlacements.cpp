@@ -24,9 +24,15 @@ std::vector<ft::Ref<adPlacements>>& enabledPlacements() {
   return list;
 }
 
-// The placement whose state is on the screen now, and that state.
+// The placement whose state is on the screen now, that state, and the manager's cp_on it saw.
 ft::Ref<adPlacements> appliedBy;
 bool appliedShow = false;
+bool appliedCpOn = false;
+
+bool cpOn() {
+  ZEPAdsManager* ads = ZEPAdsManager::instance.get();
+  return ads && ads->cp_on;
+}
 
 adPlacements* serving() {
   auto& list = enabledPlacements();
@@ -58,7 +64,7 @@ void adPlacements::update() {
   if (playTimeRunning_ && gameController::GamePlayOver) stopPlayTime();
   if (serving() != this) return;
   const bool show = !coveredByAPanel();
-  if (appliedBy.get() != this || appliedShow != show) apply(show);
+  if (appliedBy.get() != this || appliedShow != show || appliedCpOn != cpOn()) apply(show);
 }
 
 void adPlacements::onDisable() {
@@ -79,13 +85,18 @@ bool adPlacements::onShow() const {
 
 // A modal panel is open over the screen: an open panel of the screen's panel stack whose backdrop
 // takes the screen's presses (a dialog, the pause, a result, a loading screen). Panels that are
-// parts of the screen without a backdrop (the level grid, the shop) leave the placements be, as
-// does the panel this placement belongs to.
+// parts of the screen without a backdrop (the level grid, the shop) leave the placements be. A
+// placement that belongs to a panel (a loading screen's, which stays over every other panel) is
+// never sent away.
 bool adPlacements::coveredByAPanel() const {
-  for (panelStack* stack : world().findObjectsOfType<panelStack>())
+  const auto stacks = world().findObjectsOfType<panelStack>();
+  for (panelStack* stack : stacks)
+    for (const stackPanel& p : stack->panels)
+      if (const ft::GameObject* panel = p.panel.get(); panel && within(gameObject(), *panel)) return false;
+  for (panelStack* stack : stacks)
     for (const stackPanel& p : stack->panels) {
       const ft::GameObject* panel = p.panel.get();
-      if (!panel || !panel->activeInHierarchy() || within(gameObject(), *panel)) continue;
+      if (!panel || !panel->activeInHierarchy()) continue;
       for (const ft::Graphic* g : panel->getComponents<ft::Graphic>())
         if (g->takesRaycasts()) return true;
     }
@@ -97,6 +108,7 @@ bool adPlacements::coveredByAPanel() const {
 void adPlacements::apply(bool show) {
   appliedBy = ft::Ref<adPlacements>(this);
   appliedShow = show;
+  appliedCpOn = cpOn();
   ZEPAdsManager* ads = ZEPAdsManager::instance.get();
   if (ads) {
     if (show && checkConsent)

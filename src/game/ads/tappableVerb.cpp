@@ -3,8 +3,9 @@
 // the consent strip, the cross-promotion) covers or takes presses meant for it. Only enabled,
 // interactable controls active in the hierarchy with a rect on the screen are looked at. A screen's
 // open panels (a dialog, the pause, a result, a loading screen, any panel of its panel stack) are
-// drawn over the screen on purpose: a control of the screen under such a panel is left out, while
-// anything drawn over the panels is still looked at.
+// drawn over the screen on purpose: a control of the screen under such a panel is left out, as is
+// one that its own canvas covers with a step or a panel of its own, while anything drawn by another
+// canvas over a control (or over the panels) is looked at.
 #include <string>
 #include <vector>
 
@@ -60,6 +61,15 @@ bool underAnOpenPanel(const ft::World& w, const ft::GameObject& control, glm::ve
   return false;
 }
 
+// True when the press goes to a graphic drawn with the control's own canvas that does not belong
+// to the control: the screen lays a step or a panel of its own over the control on purpose.
+bool coveredByItsOwnScreen(const ft::World& w, const ft::GameObject& control, glm::vec2 point) {
+  ft::UiHit hit = ft::raycastUi(w, point);
+  if (!hit || within(hit.graphic->gameObject(), control)) return false;
+  const ft::Canvas* own = rootCanvasOf(control);
+  return own && rootCanvasOf(hit.graphic->gameObject()) == own;
+}
+
 void tappable(ft::script::Context& s) {
   s.words.end();
   const ft::World& w = s.world;
@@ -75,7 +85,7 @@ void tappable(ft::script::Context& s) {
     if (r.width <= 0 || r.height <= 0) continue;  // folded away (scale 0): nobody can press it
     ++looked;
     ft::harness::PressCheck c = ft::harness::checkPress(w, o);
-    if (c || underAnOpenPanel(w, o, c.point, panels)) continue;
+    if (c || underAnOpenPanel(w, o, c.point, panels) || coveredByItsOwnScreen(w, o, c.point)) continue;
     problems.push_back(c.problem);
   }
   if (problems.empty()) {

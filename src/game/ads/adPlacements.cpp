@@ -52,16 +52,18 @@ void adPlacements::onEnable() {
 }
 
 void adPlacements::start() {
-  ZEPAdsManager* ads = ZEPAdsManager::instance.get();
-  if (ads && playTimeMinutes > 0) {
-    ads->ShowInterstial_inEveryMin(playTimeMinutes);
-    playTimeRunning_ = true;
-  }
+  // The screen's panel stacks are its canvases' (found once: looking for them every frame would
+  // walk the whole scene).
+  stacks_.clear();
+  for (panelStack* stack : world().findObjectsOfType<panelStack>(true)) stacks_.emplace_back(stack);
+  startPlayTime();
 }
 
-// No interstitial comes over the result panel: the loop ends with the level.
+// No interstitial comes over the result panel: the loop ends with the level, and starts again when
+// the level goes on (a failed level continued after a video).
 void adPlacements::update() {
   if (playTimeRunning_ && gameController::GamePlayOver) stopPlayTime();
+  if (!playTimeRunning_ && playTimeMinutes > 0 && !gameController::GamePlayOver) startPlayTime();
   if (serving() != this) return;
   const bool show = !coveredByAPanel();
   if (appliedBy.get() != this || appliedShow != show || appliedCpOn != cpOn()) apply(show);
@@ -89,17 +91,19 @@ bool adPlacements::onShow() const {
 // placement that belongs to a panel (a loading screen's, which stays over every other panel) is
 // never sent away.
 bool adPlacements::coveredByAPanel() const {
-  const auto stacks = world().findObjectsOfType<panelStack>();
-  for (panelStack* stack : stacks)
-    for (const stackPanel& p : stack->panels)
-      if (const ft::GameObject* panel = p.panel.get(); panel && within(gameObject(), *panel)) return false;
-  for (panelStack* stack : stacks)
+  for (const ft::Ref<panelStack>& stack : stacks_)
+    if (stack)
+      for (const stackPanel& p : stack->panels)
+        if (const ft::GameObject* panel = p.panel.get(); panel && within(gameObject(), *panel)) return false;
+  for (const ft::Ref<panelStack>& stack : stacks_) {
+    if (!stack || !stack->isActiveAndEnabled()) continue;
     for (const stackPanel& p : stack->panels) {
       const ft::GameObject* panel = p.panel.get();
       if (!panel || !panel->activeInHierarchy()) continue;
       for (const ft::Graphic* g : panel->getComponents<ft::Graphic>())
         if (g->takesRaycasts()) return true;
     }
+  }
   return false;
 }
 
@@ -137,6 +141,13 @@ void adPlacements::apply(bool show) {
     promo->HideCustomBannerAd();
     ads->HideRectBanner();
   }
+}
+
+void adPlacements::startPlayTime() {
+  ZEPAdsManager* ads = ZEPAdsManager::instance.get();
+  if (!ads || playTimeMinutes <= 0 || gameController::GamePlayOver) return;
+  ads->ShowInterstial_inEveryMin(playTimeMinutes);
+  playTimeRunning_ = true;
 }
 
 void adPlacements::stopPlayTime() {

@@ -10,10 +10,14 @@
 // off no promotion shows.
 #pragma once
 
+#include <vector>
+
 #include "game/services/CrossPromoClientController.h"
 #include "platform/object.h"
 
 namespace game {
+
+class panelStack;
 
 class adPlacements : public ft::Component {
  public:
@@ -32,9 +36,11 @@ class adPlacements : public ft::Component {
   bool onShow() const;
 
  private:
+  void startPlayTime();
   void stopPlayTime();
   bool coveredByAPanel() const;
   void apply(bool show);
+  std::vector<ft::Ref<panelStack>> stacks_;
   bool playTimeRunning_ = false;
 };
 

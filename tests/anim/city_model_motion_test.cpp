@@ -41,7 +41,9 @@ std::pair<glm::vec3, glm::vec3> drawnBounds(const ft::GameObject& o) {
   EXPECT_NE(filter, nullptr) << o.path();
   glm::vec3 lo(1e9f), hi(-1e9f);
   if (!filter) return {lo, hi};
-  for (glm::vec3 p : filter->mesh()->positions) {
+  const std::shared_ptr<const ft::Mesh> mesh = filter->mesh();
+  EXPECT_FALSE(mesh->positions.empty()) << o.path();
+  for (glm::vec3 p : mesh->positions) {
     const glm::vec3 w = o.transform().transformPoint(p);
     lo = glm::min(lo, w);
     hi = glm::max(hi, w);
@@ -76,6 +78,10 @@ TEST_F(CityModels, VehicleWheelsAreModelsThatSpinSteerAndSitAtTheirWheels) {
       EXPECT_LT(glm::length(centre - wheel.model->position()), 0.02f);
       EXPECT_NEAR((hi.y - lo.y) * 0.5f, wheel.radius, 0.03f);
       EXPECT_LT(hi.x - lo.x, hi.y - lo.y) << "the axle runs along X";
+      // Parked (frozen, so never cast for yet): the wheel is drawn where the prefab puts it.
+      const glm::vec3 onCar =
+          glm::inverse(v.transform().rotation()) * (wheel.model->position() - v.transform().position());
+      EXPECT_LT(glm::length(onCar - wheel.position), 0.01f) << "a parked car's wheel at its place";
     }
     // The body leaves the wheels to their objects: it draws nothing at a wheel's centre below its sill.
     auto [blo, bhi] = drawnBounds(at("/V/Body"));

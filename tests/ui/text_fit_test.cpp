@@ -98,19 +98,23 @@ TEST_F(TextSize, TheTextSettingGrowsLabelsAndBestFitKeepsThemInTheirBox) {
   EXPECT_FLOAT_EQ(ft::textPixelSize(t, *kMono, 1.0f), 28);
   EXPECT_FLOAT_EQ(ft::textPixelSize(t, *kMono, 2.0f), 56);  // spills out of its 180 wide box
   t.bestFit = true;
-  EXPECT_FLOAT_EQ(ft::textPixelSize(t, *kMono, 1.0f), 28);  // fits: unchanged
-  EXPECT_FLOAT_EQ(ft::textPixelSize(t, *kMono, 2.0f), 45);  // the tags are not measured
+  EXPECT_FLOAT_EQ(ft::textPixelSize(t, *kMono, 1.0f), 28);  // fits with its margins: unchanged
+  t.setText("Settings+++");                                 // 154 px: in the box, not clear of its ends
+  EXPECT_FLOAT_EQ(ft::textPixelSize(t, *kMono, 1.0f), 26);
+  t.setText("<b>Settings</b>");
+  // Shrunk, it keeps 17.5 px at each side: 8 glyphs (the tags are not measured) in 145 px.
+  EXPECT_FLOAT_EQ(ft::textPixelSize(t, *kMono, 2.0f), 36);
   // On a portrait screen a fit-inside canvas scales everything, the box and the minimum alike.
   ft::Screen::set(*world, 720, 1280);
   t.gameObject().transform().parent()->parent()->gameObject().getComponent<ft::Canvas>()->scaleMode =
       ft::CanvasScaleMode::FitInside;
-  EXPECT_FLOAT_EQ(ft::textPixelSize(t, *kMono, 2.0f), 25);  // 8 glyphs in 101.25 px
+  EXPECT_FLOAT_EQ(ft::textPixelSize(t, *kMono, 2.0f), 20);  // 8 glyphs in 101.25 - 2 * 9.84 px
   t.minFontSize = 60;                                       // above the wanted size: no shrinking
   EXPECT_FLOAT_EQ(ft::textPixelSize(t, *kMono, 2.0f), 28 * 0.5625f * 2);
   // A scaled parent scales the text and its box.
   t.minFontSize = 12;
   t.gameObject().transform().parent()->setLocalScale({2, 2, 1});
-  EXPECT_FLOAT_EQ(ft::textPixelSize(t, *kMono, 2.0f), 50);
+  EXPECT_FLOAT_EQ(ft::textPixelSize(t, *kMono, 2.0f), 40);  // in 202.5 - 2 * 19.7 px
 }
 
 TEST(FontMetrics, ReadsTheGameFontAndRefusesWhatIsNotAFont) {

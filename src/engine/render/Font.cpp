@@ -64,7 +64,9 @@ Font::Atlas& Font::atlasFor(float pixelSize, float& scale) {
   auto it = atlases_.find(size);
   if (it != atlases_.end()) return *it->second;
   // Window resizes change every text's pixel size; old sizes are dropped rather than kept forever.
-  if (atlases_.size() >= 24) atlases_.clear();
+  // A screen of labels fitted to their boxes may use some twenty sizes at once: the limit is well
+  // above that, so that no frame bakes its sizes again every time it is drawn.
+  if (atlases_.size() >= 48) atlases_.clear();
 
   auto a = std::make_unique<Atlas>();
   a->size = size;

@@ -101,6 +101,12 @@ TEST_F(TextSize, TheTextSettingGrowsLabelsAndBestFitKeepsThemInTheirBox) {
   EXPECT_FLOAT_EQ(ft::textPixelSize(t, *kMono, 1.0f), 28);  // fits with its margins: unchanged
   t.setText("Settings+++");                                 // 154 px: in the box, not clear of its ends
   EXPECT_FLOAT_EQ(ft::textPixelSize(t, *kMono, 1.0f), 26);
+  // Two lines fit better than one (11 glyphs in 145 px: 26), within a tenth of 70 px above and
+  // below: 2 lines of 28 px in 56.
+  t.setText("Farm levels");
+  t.fontSize = 40;
+  EXPECT_FLOAT_EQ(ft::textPixelSize(t, *kMono, 2.0f), 28);
+  t.fontSize = 28;
   t.setText("<b>Settings</b>");
   // Shrunk, it keeps 17.5 px at each side: 8 glyphs (the tags are not measured) in 145 px.
   EXPECT_FLOAT_EQ(ft::textPixelSize(t, *kMono, 2.0f), 36);

@@ -252,9 +252,10 @@ float textPixelSize(const Text& t, const FontMetrics& m, float textScale) {
   float px = float(t.fontSize) * k * textScale;
   if (!t.bestFit || !rt || t.text().empty()) return px;
   Rect r = rt->screenRect();
-  // The text keeps a margin at its sides, clear of the rounded ends of its button.
+  // The text keeps a margin at its sides, clear of the rounded ends of its button, and a little
+  // room above and below.
   float margin = std::min(0.25f * r.height, 0.1f * r.width);
-  glm::vec2 box{std::max(r.width - 2 * margin, 1.0f), r.height};
+  glm::vec2 box{std::max(r.width - 2 * margin, 1.0f), 0.8f * r.height};
   return fittedFontSize(shownText(t.text()), box, px, float(t.minFontSize) * k, m, t.wrap);
 }
 

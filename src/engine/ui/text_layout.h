@@ -80,8 +80,9 @@ float fittedFontSize(std::u32string_view text, glm::vec2 box, float px, float mi
 // The pixel size a Text is drawn at on its screen rect: its fontSize in canvas units, times the
 // canvas scale and its vertical scale, times the player's text size setting. With bestFit it is
 // shrunk as far as it takes to fit the rect less a margin at the left and at the right (a quarter
-// of the rect's height, at most a tenth of its width: clear of a button's rounded ends), not below
-// minFontSize (in canvas units, scaled alike but not by the text setting).
+// of the rect's height, at most a tenth of its width: clear of a button's rounded ends) and a tenth
+// of its height above and below, not below minFontSize (in canvas units, scaled alike but not by
+// the text setting).
 float textPixelSize(const Text& t, const FontMetrics& m, float textScale);
 
 }  // namespace ft

@@ -2,8 +2,8 @@
 # Pictures of the menus over their 3D backdrops: each pack's main menu, mode choice and level grid,
 # landscape (1280 x 720) and upright (720 x 1280), a few seconds into each screen:
 #   tools/menu_pictures.sh [OUT_DIR] [BUILD_DIR]
-# The control scheme is set beforehand (a settings file of a player who has chosen), so the
-# first-run control chooser does not cover the main menu. Works without a display.
+# As a returning player sees them: the control scheme chosen (a settings file that names one) and
+# the ads consent given, so neither first-run question covers the main menu. Works without a display.
 set -e
 cd "$(dirname "$0")/.."
 out="${1:-.}"
@@ -12,9 +12,9 @@ tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/config/fieldtown" "$out"
 echo '{"controls": {"scheme": "keyboard"}}' > "$tmp/config/fieldtown/settings.json"
-printf 'load "menu"\nseconds 3\n' > "$tmp/menu.ft"
-printf 'load "selection"\nseconds 3\n' > "$tmp/modes.ft"
-printf 'load "selection"\nseconds 2\ntap /Canvas/ModePanel/LevelMode\nseconds 1\n' > "$tmp/levels.ft"
+printf 'pref GDPR 10\nload "menu"\nseconds 3\n' > "$tmp/menu.ft"
+printf 'pref GDPR 10\nload "selection"\nseconds 3\n' > "$tmp/modes.ft"
+printf 'pref GDPR 10\nload "selection"\nseconds 2\ntap /Canvas/ModePanel/LevelMode\nseconds 1\n' > "$tmp/levels.ft"
 for pack in farm city; do
   for screen in menu modes levels; do
     for size in 1280x720 720x1280; do

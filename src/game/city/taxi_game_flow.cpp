@@ -140,8 +140,8 @@ void taxi_game_flow::activeThisPlayer(int num) {
     if (human_camera)
       if (auto* follow = human_camera->getComponentInChildren<smoothFollowPosition>(true))
         follow->target = &walker.transform();
-    activeThisCamera(0);
     if (controller_kit_qdk::instance) controller_kit_qdk::instance->EnableDisable_camera(false);
+    activeThisCamera(0);
   }
 }
 
@@ -154,8 +154,9 @@ void taxi_game_flow::activeThisVehicle(int num) {
     }
     controls(0, false);
     controls(1, true);
-    if (controller_kit_qdk::instance) controller_kit_qdk::instance->EnableDisable_camera(true);
+    // The walker's camera is switched off before the car's cameras come on: one listener at a time.
     activeThisCamera(1);
+    if (controller_kit_qdk::instance) controller_kit_qdk::instance->EnableDisable_camera(true);
     vehicle.setActive(true);
     if (controller_kit_qdk::instance)
       controller_kit_qdk::instance->changeVehicle(&vehicle);
@@ -169,8 +170,10 @@ void taxi_game_flow::activeThisCamera(int num) {
     ft::log::error("taxi_game_flow.activeThisCamera: there is no camera rig {}", num);
     return;
   }
+  // The others go off before the chosen one comes on, so that two listeners never hear at once.
   for (std::size_t i = 0; i < cams_.size(); ++i)
-    if (cams_[i]) cams_[i]->setActive(i == static_cast<std::size_t>(num));
+    if (cams_[i] && i != static_cast<std::size_t>(num)) cams_[i]->setActive(false);
+  cams_[static_cast<std::size_t>(num)]->setActive(true);
 }
 
 void taxi_game_flow::disablePlayer(int index) {

@@ -66,6 +66,25 @@ def at(name):
     return town_at(PLACES.get(name, 'Places/' + name))
 
 
+AVENUE_HALF, STREET_HALF, LANE = 10, 5, 2.5
+AVENUE_STOP = AVENUE_HALF - 3  # the kerb lane of the avenue, as the hospital's and the bus stop's
+
+
+def stop(name):
+    """Where a car stops for a town place: in the road lane beside a kerb sign (a car that drove
+    at the sign itself would climb the pavement the pedestrians walk on); the hospital's entrance
+    and the bus stop's kerb are in the road already."""
+    x, y, z = at(name)
+    if name in PLACES:
+        return [x, y, z]
+    if abs(z) <= AVENUE_REACH:
+        return [x, 0, AVENUE_STOP if z > 0 else -AVENUE_STOP]
+    if abs(z) >= SIDE_Z - 12:
+        return [x, 0, (SIDE_Z - LANE) if z > 0 else -(SIDE_Z - LANE)]
+    c = min(CROSS_X, key=lambda c: abs(c - x))
+    return [c + (LANE if x > c else -LANE), 0, z]
+
+
 def approach(p, fly=False):
     """The corners from the avenue to place p, in driving order (empty for a place on the avenue)."""
     x, _, z = p
@@ -210,7 +229,7 @@ def build_level(n, plan):
                           'trigger_go': place(st[1])})
         else:
             _, c, name, flags, via = st
-            to = at(name)
+            to = stop(name)
             corners = [[x, 0, z] for x, z in via] if via else route(where[c], to, fly='fly' in flags)
             where[c] = to
             rname = f'Step{k + 1}'
@@ -245,7 +264,7 @@ def build_level(n, plan):
         poses.append(dict(PARK[c]))
         start_positions.append({'index': c, 'state': 'car', 'pos': f"/Level{n}/Poses/{PARK[c]['name']}",
                                 'activeInStart': True})
-    trig = {'name': 'Triggers', 'children': [box(f'T{i}', at(t), [5, 0.05, 5], [0.95, 0.8, 0.1, 1])
+    trig = {'name': 'Triggers', 'children': [box(f'T{i}', stop(t), [5, 0.05, 5], [0.95, 0.8, 0.1, 1])
                                               for i, t in enumerate(triggers)]}
     patients = {'name': 'Patients', 'children': [
         {'name': f'Patient{i}', 'active': i == 0, 'position': [at(triggers[2 * i])[0], 0.15, at(triggers[2 * i])[2] +

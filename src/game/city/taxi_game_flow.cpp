@@ -19,6 +19,8 @@ namespace game {
 ft::Ref<taxi_game_flow> taxi_game_flow::instance;
 
 namespace {
+constexpr float kWalkerLift = 1.0f;  // a walker put somewhere drops onto the ground from this high
+
 void controls(int set, bool on) {
   if (gameUIController::instance) gameUIController::instance->controls_UI_active(set, on);
 }
@@ -135,6 +137,13 @@ void taxi_game_flow::activeThisPlayer(int num) {
     }
     controls(1, false);
     controls(0, true);
+    // A walker who was in a car gets out at its door, not where he got in.
+    if (ft::GameObject* car = leftVehicle_.get(); car && !walker.activeSelf()) {
+      const controller_kit_qdk::ExitPose out = controller_kit_qdk::exitPose(*car, kWalkerLift);
+      walker.transform().setPosition(out.position);
+      walker.transform().setEulerAngles({0.0f, out.yaw, 0.0f});
+    }
+    leftVehicle_.reset();
     walker.setActive(true);
     if (auto* c = walker.getComponent<Character_Controller>()) c->setEnabled(true);
     if (human_camera)
@@ -154,6 +163,7 @@ void taxi_game_flow::activeThisVehicle(int num) {
     }
     controls(0, false);
     controls(1, true);
+    leftVehicle_ = &vehicle;
     // The walker's camera is switched off before the car's cameras come on: one listener at a time.
     activeThisCamera(1);
     if (controller_kit_qdk::instance) controller_kit_qdk::instance->EnableDisable_camera(true);
@@ -194,7 +204,7 @@ void taxi_game_flow::disableVehicle(int index) {
 void taxi_game_flow::setPlayerPos(int i, ft::Transform* pos) {
   ft::GameObject* walker = getPlayer(i);
   if (!walker || !pos) return;
-  placeAt(*walker, *pos, 1.0f);
+  placeAt(*walker, *pos, kWalkerLift);
 }
 
 void taxi_game_flow::setVehiclePos(int i, ft::Transform* pos, bool active) {

@@ -299,7 +299,10 @@ LEVELS = [
      'objective': 'Walk to your taxi, pick the patient up at the green sign and drive them to the hospital.'},
     {'steps': [door(TAXI), drive(TAXI, 'PickUp2', 'hide'), drive(TAXI, 'DropOff2')], 'intro': True, 'time': 240,
      'objective': 'A fare is waiting on the avenue. Get in, pick them up and drop them at the blue sign at the east end.'},
-    {'steps': [door(TAXI), drive(TAXI, 'PickUp3', 'hide', 'cutscene'), drive(TAXI, 'DropOff1', 'cutscene')],
+    # On from the pick-up up the west street round the north street: a U-turn in a 10 m street
+    # would take a player's taxi over the kerb.
+    {'steps': [door(TAXI), drive(TAXI, 'PickUp3', 'hide', 'cutscene'),
+               drive(TAXI, 'DropOff1', 'cutscene', via=[(-80, 95), (-20, 95)])],
      'time': 300, 'objective': 'Pick up the passenger up the west street and drive them across town to the blue sign.'},
     {'steps': [], 'patients': ['PickUp1', 'Hospital', 'PickUp2', 'Hospital'], 'time': 300,
      'objective': 'Two patients need the hospital. Pick them up one after the other and bring them in.'},
@@ -308,7 +311,7 @@ LEVELS = [
     {'steps': [door(TAXI), drive(TAXI, 'PickUp3', 'hide'), drive(TAXI, 'DropOff5', via=[(-80, 95)])], 'time': 300,
      'objective': 'Follow the marker up the west street to the green sign, then round the corner to the blue sign on the north street.'},
     {'steps': [door(FLYER), drive(FLYER, 'PickUp3', 'hide', 'cutscene'),
-               drive(FLYER, 'PickUp5', 'fly', via=[(-80, 95), (70, 95)])], 'car': FLYER,
+               drive(FLYER, 'PickUp5', 'fly', via=[(-80, 95), (-60, 92.5)])], 'car': FLYER,
      'time': 300, 'objective': 'The north street is blocked. Pick up in the flying car, then press Fly (F) and fly over the road block to the east.'},
     {'steps': [door(TAXI), drive(TAXI, 'PickUp3', 'hide', 'cutscene'), drive(TAXI, 'DropOff5', via=[(-80, 95)])],
      'intro': True, 'time': 300,

@@ -375,9 +375,11 @@ def cutscene_prefab():
             {'name': 'Camera', 'active': False, 'components': [{'type': 'Camera', 'depth': 5, 'farClipPlane': 600}]},
             {'name': 'Levels', 'children': groups},
             {'name': 'UI', 'components': [{'type': 'Canvas', 'sortingOrder': 20}, {'type': 'RectTransform'}],
+             # Bottom right, where the car's pedals are (hidden while a cutscene plays), clear of
+             # the pause button and the cash at the top.
              'children': [{'name': 'Skip', 'active': False, 'components': [
-                 {'type': 'RectTransform', 'anchorMin': [1, 1], 'anchorMax': [1, 1], 'pivot': [1, 1],
-                  'anchoredPosition': [-20, -20], 'sizeDelta': [160, 60]},
+                 {'type': 'RectTransform', 'anchorMin': [1, 0], 'anchorMax': [1, 0], 'pivot': [1, 0],
+                  'anchoredPosition': [-40, 40], 'sizeDelta': [200, 80]},
                  {'type': 'Image', 'sprite': 'button'},
                  {'type': 'Button', 'onClick': [{'target': '/TaxiCutscenes@cutsceneController',
                                                  'method': 'skipCutscene'}]}],

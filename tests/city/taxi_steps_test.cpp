@@ -136,6 +136,26 @@ TEST_F(TaxiSteps, AWallAtTheDoorLetsTheWalkerOutOnTheOtherSide) {
   EXPECT_NEAR(at.y, 1.05f, 0.3f);
 }
 
+// The next stop a step away: the marker moved onto the walker who already stands there counts him
+// as arrived, though he never walks into it.
+TEST_F(TaxiSteps, AMarkerMovedOntoTheWalkerStandingInItCountsHim) {
+  addHost(1, [&](int, ft::GameObject& lc, levelTransFlyTaxi*) {
+    object("Triggers", {}, &lc.transform());
+    ft::GameObject& places = object("Places", {}, &lc.transform());
+    auto& e = lc.addComponent<levelTransFlyTaxi>();
+    e.transitions = {stepOf(flowSh::player, 0, &point("A", {0, 0, 10}, places)),
+                     stepOf(flowSh::player, 0, &point("B", {1, 0, 10}, places)),
+                     stepOf(flowSh::player, 0, &point("C", {30, 0, 10}, places))};
+  });
+  frames(3);
+  arrive(*w[0], *markerP);
+  frames(3);
+  EXPECT_EQ(engine().index, 2);  // B as well, without a step
+  EXPECT_NEAR(markerP->transform().position().x, 30.0f, 1e-3);
+  frames(10);
+  EXPECT_EQ(engine().index, 2);  // C waits for him
+}
+
 TEST_F(TaxiSteps, SubPointsAreVisitedBeforeTheStepEnds) {
   addHost(1, [&](int, ft::GameObject& lc, levelTransFlyTaxi*) {
     ft::GameObject& route = object("Route", {0, 0, 20}, &lc.transform());

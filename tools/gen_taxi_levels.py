@@ -182,8 +182,8 @@ WALKER, GARBAGE_TRUCK, TAXI, FLYER = 0, 0, 1, 2
 START = {'name': 'Start', 'position': [-58, 0, -9.5], 'rotation': [0, 90, 0]}
 # setVehiclePos puts a vehicle 2 m above its pose so that a driven car drops onto the road; a parked
 # (kinematic) car stays where it is put, so the vehicles' poses lie 2 m below the road.
-PARK = {TAXI: {'name': 'TaxiPark', 'position': [-72, -2, -5], 'rotation': [0, 90, 0]},
-        FLYER: {'name': 'FlyerPark', 'position': [-72, -2, -5], 'rotation': [0, 90, 0]}}
+PARK = {TAXI: {'name': 'TaxiPark', 'position': [-40, -2, 5], 'rotation': [0, 270, 0]},
+        FLYER: {'name': 'FlyerPark', 'position': [-40, -2, 5], 'rotation': [0, 270, 0]}}
 STORE = {'name': 'Store', 'position': [150, -2, 30]}
 
 

@@ -1,5 +1,6 @@
 #include "game/city/taxi_game_flow.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "game/presentation/cutsceneController.h"
 #include "game/utils/smoothFollowPosition.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/world.h"
 
 namespace game {
@@ -20,6 +22,14 @@ ft::Ref<taxi_game_flow> taxi_game_flow::instance;
 
 namespace {
 constexpr float kWalkerLift = 1.0f;  // a walker put somewhere drops onto the ground from this high
+
+// How high a walker's pivot stands above its feet (its capsule's bottom), with the capsule's skin:
+// a walker put there stands on the ground at once instead of dropping onto it.
+float feetAbovePivot(const ft::GameObject& walker) {
+  const auto* capsule = walker.getComponent<ft::CharacterController>();
+  if (!capsule) return kWalkerLift;
+  return std::max(0.0f, capsule->height * 0.5f - capsule->center.y) + capsule->skinWidth;
+}
 
 void controls(int set, bool on) {
   if (gameUIController::instance) gameUIController::instance->controls_UI_active(set, on);
@@ -139,7 +149,7 @@ void taxi_game_flow::activeThisPlayer(int num) {
     controls(0, true);
     // A walker who was in a car gets out at its door, not where he got in.
     if (ft::GameObject* car = leftVehicle_.get(); car && !walker.activeSelf()) {
-      const controller_kit_qdk::ExitPose out = controller_kit_qdk::exitPose(*car, kWalkerLift);
+      const controller_kit_qdk::ExitPose out = controller_kit_qdk::exitPose(*car, feetAbovePivot(walker));
       walker.transform().setPosition(out.position);
       walker.transform().setEulerAngles({0.0f, out.yaw, 0.0f});
     }

@@ -179,7 +179,8 @@ def flying_car():
 
 WALKER, GARBAGE_TRUCK, TAXI, FLYER = 0, 0, 1, 2
 
-START = {'name': 'Start', 'position': [-58, 0, -9.5], 'rotation': [0, 90, 0]}
+# The driver starts facing north, the way the walking camera looks.
+START = {'name': 'Start', 'position': [-58, 0, -9.5], 'rotation': [0, 0, 0]}
 # setVehiclePos puts a vehicle 2 m above its pose so that a driven car drops onto the road; a parked
 # (kinematic) car stays where it is put, so the vehicles' poses lie 2 m below the road.
 PARK = {TAXI: {'name': 'TaxiPark', 'position': [-40, -2, 5], 'rotation': [0, 270, 0]},

@@ -83,6 +83,10 @@ void taxi_game_flow::awake() {
     setPC(0, 0);
     return;
   }
+  // The walkers stand at the level's start poses before anything starts: the walking camera takes
+  // its heading from its walker when it starts.
+  for (const strPoses& p : currentLevScr->startPositions)
+    if (p.state == flowSh::player) setPlayerPos(p.index, p.pos.get());
   if (currentLevScr->cutsceneInStart) startSequence(introCutscene());
 }
 

@@ -156,15 +156,41 @@ def vehicle(name, model, torque, speed, extra_children=(), extra_components=()):
                          {'name': 'doorPS', 'position': [-1.9, 0, 0.3]}] + list(extra_children)}
 
 
+# ---- the vehicles' models: the body part, and a wheel object per CarController wheel that the
+# physics turns and steers (models of the city pack, see docs/art.md).
+
+def drawn(name, model, pos=None):
+    o = {'name': name}
+    if pos:
+        o['position'] = pos
+    o['components'] = [{'type': 'MeshFilter', 'shape': 'Model', 'model': model}, {'type': 'MeshRenderer'}]
+    return o
+
+
+def with_wheels(v, prefix):
+    """The vehicle drawn by its model's body and wheel parts (`prefix`Body, `prefix`WheelFront, ...)."""
+    cc = next(c for c in v['components'] if c['type'] == 'CarController')
+    wheels = []
+    for name, w in zip(('FL', 'FR', 'RL', 'RR'), cc['wheels']):
+        w_model = {'model': f"/{v['name']}/Wheels/{name}"}
+        w_model.update(w)
+        w.clear()
+        w.update(w_model)
+        wheels.append(drawn(name, prefix + ('WheelFront' if name[0] == 'F' else 'WheelRear'), w['position']))
+    v['children'][0]['components'][0]['model'] = prefix + 'Body'
+    v['children'].append({'name': 'Wheels', 'children': wheels})
+    return v
+
+
 def taxi():
-    return vehicle('Taxi', 'taxi', 2600, 70)
+    return with_wheels(vehicle('Taxi', 'taxi', 2600, 70), 'taxi')
 
 
 def flying_car():
+    # The spread wings, squeezed into the body on the road by the Wings scale, and the jet pod.
     wings = {'name': 'Wings', 'scale': [0.1, 1, 1], 'children': [
-        box('Left', [-1.9, 1.0, -0.2], [2.2, 0.08, 1.2], [0.85, 0.85, 0.9, 1]),
-        box('Right', [1.9, 1.0, -0.2], [2.2, 0.08, 1.2], [0.85, 0.85, 0.9, 1])]}
-    raised = {'name': 'Raised', 'children': [box('Thruster', [0, 0.4, -1.9], [1.2, 0.3, 0.4], [0.3, 0.5, 0.9, 1])]}
+        drawn('Left', 'flyingCarWingLeft', [-1.9, 1.0, -0.2]), drawn('Right', 'flyingCarWingRight', [1.9, 1.0, -0.2])]}
+    raised = {'name': 'Raised', 'children': [drawn('Thruster', 'flyingCarThruster', [0, 0.4, -1.9])]}
     wing_colliders = {'name': 'WingColliders', 'active': False, 'layer': 'car',
                       'components': [{'type': 'BoxCollider', 'center': [0, 1.0, -0.2], 'size': [6.0, 0.1, 1.2]}]}
     air = {'type': 'airMode', 'maxTime': 1.0, 'flyBar': '/TaxiFlow/HUD/FlightBar/Fill@Image', 'flyModPower': 1.0,
@@ -172,7 +198,7 @@ def flying_car():
            'toCarryOut_GO': '/FlyingCar/Raised', 'locDown': [0, 0, 0], 'locUp': [0, 0.9, 0], 'timeToTrans': 1.0,
            'toScale_GO': '/FlyingCar/Wings', 'sclDown': [0.1, 1, 1], 'sclUp': [1, 1, 1],
            'wingColliders': '/FlyingCar/WingColliders'}
-    return vehicle('FlyingCar', 'car', 2800, 75, [wings, raised, wing_colliders], [air])
+    return with_wheels(vehicle('FlyingCar', 'car', 2800, 75, [wings, raised, wing_colliders], [air]), 'flyingCar')
 
 
 # ---- levels --------------------------------------------------------------------------------------
@@ -270,7 +296,7 @@ def build_level(n, plan):
     patients = {'name': 'Patients', 'children': [
         {'name': f'Patient{i}', 'active': i == 0, 'position': [at(triggers[2 * i])[0], 0.15, at(triggers[2 * i])[2] +
                                                               (2 if at(triggers[2 * i])[2] > 0 else -2)],
-         'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': 'character'}, {'type': 'MeshRenderer'}]}
+         'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': f'citizen{i % 4 + 1}'}, {'type': 'MeshRenderer'}]}
         for i in range(len(triggers) // 2)]}
     engine = {'type': 'levelTransFlyTaxi', 'startPositions': start_positions, 'transitions': steps,
               'use_subPoints': True}

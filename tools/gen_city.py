@@ -234,7 +234,8 @@ def sign(name, pos, color):
 
 
 # Taxi places on the kerbs of the streets: pick-ups (green boards) and drop-offs (blue boards).
-PICKUPS = [(-60, 11.5), (-50, -11.5), (-73.5, 60), (46.5, -60), (70, 88.5)]
+# PickUp5 stands east of the north street's road block, so that a car reaches it only by flying over.
+PICKUPS = [(-60, 11.5), (-50, -11.5), (-73.5, 60), (46.5, -60), (82, 88.5)]
 DROPOFFS = [(-26.5, 40), (115, 11.5), (-90, -88.5), (93.5, -40), (-40, 88.5)]
 
 

@@ -328,7 +328,7 @@ void CarController::fixedUpdate() {
     btVector3 w = rb->getAngularVelocity();
     float roll = std::asin(std::clamp(float(right.y()), -1.0f, 1.0f));
     float rollRate = float(w.dot(fwd));
-    float wanted = antiRoll * roll;  // right side up: roll back
+    float wanted = -antiRoll * roll;  // a roll rate against the lean: right side up, roll back
     float change = (wanted - rollRate) * std::min(1.0f, antiRoll * dt);
     rb->setAngularVelocity(w + fwd * change);
     float push = downforce * kmh * kmh * mass / 1000.0f;

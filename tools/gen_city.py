@@ -122,9 +122,11 @@ BLOCKS = blocks()
 BLOCK = {b[0]: b for b in BLOCKS}
 
 # The town's building models by height (each a unit cube the building's scale sizes): the low ones
-# are shops under flats (two kinds, taken in turn), the taller ones flats of three to five storeys.
+# are shops under flats (two kinds, taken in turn as the blocks are built), the taller ones flats of
+# three to five storeys.
 SHOPS = ['shop1', 'shop2']
 FLATS = {12: 'flats3', 16: 'flats4', 20: 'flats5'}
+shops_built = [0]
 
 
 def buildings(name, x0, x1, z0, z1, k):
@@ -142,7 +144,10 @@ def buildings(name, x0, x1, z0, z1, k):
         za = bz0 + p * (seg + gap)
         h = 8 + ((k * 7 + p * 5) % 4) * 4
         cx, cz = (bx0 + bx1) / 2, za + seg / 2
-        model = FLATS.get(h) or SHOPS[k % len(SHOPS)]
+        model = FLATS.get(h)
+        if not model:
+            model = SHOPS[shops_built[0] % len(SHOPS)]
+            shops_built[0] += 1
         out.append(modelled(visual(f'Building{p + 1}', [cx, h / 2, cz], [bx1 - bx0, h, seg], None,
                                    layer='building', collider=True), model))
     return out
@@ -325,6 +330,7 @@ def trees():
 
 
 def town():
+    shops_built[0] = 0
     return group('Town', [
         {'name': 'Ground', 'position': [20, 0, 0], 'scale': [36, 1, 30],
          'components': [{'type': 'MeshFilter', 'shape': 'Plane'},

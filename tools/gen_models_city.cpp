@@ -332,7 +332,8 @@ Parts dustbin() {
 // A building is a unit cube round its middle, as the box it stands in for: the object's scale sizes
 // it to its plot, so the shapes that must stay even under any scale run right round the building
 // (storey bands of window glass, a roof edge) and the piers that split the bands into panes are thin
-// slabs through the whole building, each showing on two opposite faces.
+// slabs through the whole building, each showing on two opposite faces. The walls are a stack of
+// bands rather than glass laid over a wall, so the software rasteriser fills each pixel once.
 
 struct Facade {
   glm::vec4 walls, trim, piers;
@@ -351,25 +352,46 @@ Mesh squareFrustum(float half0, float half1, float height) {
   return out;
 }
 
+// The four sides of the unit cube's footprint from y0 up to y1, facing out (no top or bottom): the
+// walls are stacked of these, so no face lies over another.
+Mesh ring(float y0, float y1) {
+  Tris t;
+  t.quad({0.5f, y0, 0.5f}, {0.5f, y0, -0.5f}, {0.5f, y1, -0.5f}, {0.5f, y1, 0.5f});
+  Mesh out;
+  for (float a : {0.0f, 90.0f, 180.0f, 270.0f}) out.append(t.m, place({0, 0, 0}, glm::vec3(1), {0, a, 0}));
+  return out;
+}
+
 Model facade(const Facade& f) {
   Model m;
-  const float band = 1.006f, pier = 1.012f;
-  m.append(Mesh::box(glm::vec3(1)), glm::mat4(1), f.walls);
+  const float pier = 1.012f;
   m.append(Mesh::box({1.01f, 0.03f, 1.01f}), place({0, -0.485f, 0}), pal::stone);  // plinth
+  // The walls from the plinth to the roof edge, in bands of wall, window glass and the shop's fascia.
+  float y = -0.47f;
+  glm::vec4 colour = f.walls;
+  auto band = [&](float top, glm::vec4 c) {  // the wall in `colour` up to where `c` starts, then `c`
+    if (top <= y) return;
+    m.append(ring(y, top), glm::mat4(1), colour);
+    y = top;
+    colour = c;
+  };
   const float storey = 1.0f / float(f.storeys);
   int first = 0;
   if (f.shop) {
     // The shop front: the ground floor's big windows, the fascia over them and the awning's
     // sloping skirt, all the way round.
-    m.append(Mesh::box({band, storey * 0.56f, band}), place({0, -0.5f + storey * 0.38f, 0}), pal::glass);
-    m.append(Mesh::box({band + 0.002f, storey * 0.16f, band + 0.002f}), place({0, -0.5f + storey * 0.86f, 0}),
-             f.fascia);
+    band(-0.5f + storey * 0.1f, pal::glass);
+    band(-0.5f + storey * 0.66f, f.walls);
+    band(-0.5f + storey * 0.78f, f.fascia);
+    band(-0.5f + storey * 0.94f, f.walls);
     m.append(squareFrustum(0.55f, 0.505f, storey * 0.14f), place({0, -0.5f + storey * 0.72f, 0}), f.awning);
     first = 1;
   }
-  for (int i = first; i < f.storeys; ++i)
-    m.append(Mesh::box({band, storey * 0.42f, band}), place({0, -0.5f + storey * (float(i) + 0.55f), 0}),
-             pal::glass);
+  for (int i = first; i < f.storeys; ++i) {
+    band(-0.5f + storey * (float(i) + 0.34f), pal::glass);
+    band(-0.5f + storey * (float(i) + 0.76f), f.walls);
+  }
+  band(0.47f, f.walls);
   // Piers over the window bands of the upper storeys (and the shop's windows).
   const float y0 = -0.5f + storey * (f.shop ? 0.1f : 1.3f), y1 = 0.46f;
   const float h = y1 - y0, cy = (y0 + y1) * 0.5f;
@@ -381,9 +403,9 @@ Model facade(const Facade& f) {
     float z = -0.5f + float(i + 1) / float(f.piersZ + 1);
     m.append(Mesh::box({pier, h, 0.03f}), place({0, cy, z}), f.piers);
   }
-  // The roof edge and the flat roof's dark felt inside it.
+  // The roof edge (closing the top) and the flat roof's dark felt inside it.
   m.append(Mesh::box({1.02f, 0.04f, 1.02f}), place({0, 0.49f, 0}), f.trim);
-  m.append(Mesh::box({0.97f, 0.01f, 0.97f}), place({0, 0.505f, 0}), pal::iron);
+  m.append(Mesh::box({0.97f, 0.005f, 0.97f}), place({0, 0.5125f, 0}), pal::iron);
   return m;
 }
 

@@ -519,7 +519,13 @@ Model building(std::string_view name, bool& known) {
     f.trim = pal::steel;
     f.piersX = 6;
     f.piersZ = 4;
-    return facade(f);
+    Model m = facade(f);
+    if (name == "hospital") {
+      // The glass doors on the front (-Z, towards the avenue), under the entrance canopy.
+      m.append(Mesh::box({0.15f, 0.2f, 0.012f}), place({0, -0.4f, -0.5f}), pal::steel);
+      m.append(Mesh::box({0.13f, 0.18f, 0.016f}), place({0, -0.41f, -0.5f}), pal::glass);
+    }
+    return m;
   }
   if (name == "hospitalcanopy") return hospitalCanopy();
   if (name == "busshelter") return busShelter();

@@ -90,6 +90,11 @@ struct Mesh {
   std::size_t triangleCount() const { return indices.size() / 3; }
   // The smallest box holding every vertex (min, max); zero for an empty mesh.
   std::pair<glm::vec3, glm::vec3> bounds() const;
+  // True when the triangles close around their inside with every face turned outward: each edge
+  // (vertices at the same place count as one) is run once each way, and the enclosed volume is
+  // positive. A closed mesh seen from outside shows only its front faces, so the renderer skips
+  // its back faces. Degenerate triangles are left out.
+  bool closed() const;
   // Appends `other` moved by `m`, its vertex colours multiplied by `tint`; its parts come along.
   void append(const Mesh& other, const glm::mat4& m, glm::vec4 tint = glm::vec4(1));
 

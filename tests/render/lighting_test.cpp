@@ -195,6 +195,32 @@ TEST_F(Lighting, RepeatedMeshesAreDrawnTogetherWithTheirOwnColours) {
   }
 }
 
+// Closed things are drawn without their back faces: each still shows the faces turned to the
+// camera, mirrored by a negative scale or not, and casts its shadow.
+TEST_F(Lighting, ClosedThingsShowTheirFacesMirroredOrNot) {
+  const glm::vec3 scales[] = {{1, 1, 1}, {-1, 1, 1}, {1, -1, 1}, {-1, -1, -1}};
+  const glm::vec4 colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+  std::vector<glm::vec3> tops;
+  for (int i = 0; i < 4; ++i) {
+    ft::GameObject& o = world->createObject("Crate");
+    glm::vec3 at(float(i) * 2.0f - 3.0f, 0.5f, -3.0f);
+    o.transform().setPosition(at);
+    o.transform().setLocalScale(scales[i]);
+    o.addComponent<ft::MeshFilter>();
+    auto& r = o.addComponent<ft::MeshRenderer>();
+    r.material.color = colours[i];
+    r.material.unlit = true;
+    tops.push_back(at + glm::vec3(0, 0.5f, 0));
+  }
+  ft::RenderQuality::set(*world, ft::QualityLevel::Medium);
+  auto px = frame();
+  for (int i = 0; i < 4; ++i) {
+    glm::vec3 p = cam->worldToScreenPoint(tops[std::size_t(i)], glm::vec2(size));
+    EXPECT_TRUE(near(pixel(px, {p.x, p.y}), glm::ivec3(colours[i] * 255.0f), 12)) << "crate " << i;
+  }
+  EXPECT_LT(brightness(px, {0, 0, 1.4f}), brightness(px, {3, 0, 1.4f}) * 17 / 20) << "the post's shadow";
+}
+
 TEST_F(Lighting, VertexColoursAndModelPartColoursShowThroughTheLight) {
   ft::RenderQuality::set(*world, ft::QualityLevel::Low);
   auto mesh = std::make_shared<ft::Mesh>(ft::Mesh::box(glm::vec3(2, 0.2f, 2)));

@@ -114,6 +114,7 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const Mesh>&
   std::vector<bool> seen(n, false);
   bool bake = true;
   g.translucentPart = false;
+  g.closed = m->closed();
   for (const MeshPart& p : m->parts) {
     g.translucentPart |= p.color.w < 0.999f;
     for (uint64_t k = p.firstIndex; k < uint64_t(p.firstIndex) + p.indexCount && k < m->indices.size(); ++k) {
@@ -201,6 +202,16 @@ void SceneRenderer::bindInstances(GLuint buffer, uint32_t firstInstance) {
                         reinterpret_cast<const void*>(base + offsetof(Instance, nrmScale)));
 }
 
+void SceneRenderer::setCulling(const Batch& b, bool allowed, bool mirroredView) {
+  if (allowed && b.gpu->closed) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(b.mirrored != mirroredView ? GL_CW : GL_CCW);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+}
+
 void SceneRenderer::collect(World& w) {
   items_.clear();
   for (MeshRenderer* r : w.findObjectsOfType<MeshRenderer>()) {
@@ -229,7 +240,8 @@ void SceneRenderer::collect(World& w) {
             g.radius * std::max({as.x, as.y, as.z}),
             uint32_t(r->gameObject().layer()),
             r->material.color.w < 0.999f || g.translucentPart,
-            height < 0.05f};
+            height < 0.05f,
+            glm::determinant(glm::mat3(model)) < 0.0f};
     items_.push_back(std::move(it));
   }
 }
@@ -245,9 +257,9 @@ std::vector<SceneRenderer::Batch> SceneRenderer::batch(const std::vector<const I
   for (const Item* it : items) {
     const Material& m = it->renderer->material;
     Batch* last = out.empty() ? nullptr : &out.back();
-    if (!last || last->gpu != it->gpu || it->translucent ||
+    if (!last || last->gpu != it->gpu || it->translucent || last->mirrored != it->mirrored ||
         (byMaterial && !sameMaterial(last->first->material, m)))
-      out.push_back({it->gpu, it->renderer, uint32_t(instances_.size()), 0});
+      out.push_back({it->gpu, it->renderer, uint32_t(instances_.size()), 0, it->mirrored});
     ++out.back().instances;
     instances_.push_back(
         {it->model, toLinear(m.color), glm::vec4(m.tiling, m.offset), glm::vec4(it->nrmScale, 0)});
@@ -307,7 +319,9 @@ void SceneRenderer::drawShadows(World& w, const RenderQuality& q, glm::ivec2 siz
   for (const Item& it : items_)
     if (!it.translucent && !it.flat && !it.renderer->material.unlit && inside(planes, it.centre, it.radius))
       casters.push_back(&it);
-  std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) { return a->gpu < b->gpu; });
+  std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) {
+    return std::tie(a->gpu, a->mirrored) < std::tie(b->gpu, b->mirrored);
+  });
   std::vector<Batch> batches = batch(casters, false, shadowInstanceVbo_);
   shadowMap_.begin();
   glEnable(GL_DEPTH_TEST);
@@ -320,13 +334,18 @@ void SceneRenderer::drawShadows(World& w, const RenderQuality& q, glm::ivec2 siz
   glPolygonOffset(1.5f, 2.0f);
   depth_->use();
   glUniformMatrix4fv(depth_->uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(shadowView_.viewProj));
+  // The faces turned away from the sun of a closed caster lie behind its faces turned toward it:
+  // the map is the same without them.
   for (const Batch& b : batches) {
+    setCulling(b, true, false);
     glBindVertexArray(b.gpu->vao);
     bindInstances(shadowInstanceVbo_, b.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, b.gpu->count, GL_UNSIGNED_INT, nullptr, GLsizei(b.instances));
     ++stats.drawCalls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindVertexArray(0);
   stats.shadowCasters = int(casters.size());
@@ -379,7 +398,7 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
   // hidden pixels early).
   auto key = [](const Item* i) {
     const Material& m = i->renderer->material;
-    return std::tie(i->gpu, m.texture, m.unlit);
+    return std::tie(i->gpu, m.texture, m.unlit, i->mirrored);
   };
   std::sort(opaque.begin(), opaque.end(), [&](const Item* a, const Item* b) {
     return std::tuple_cat(key(a), std::tie(a->dist)) < std::tuple_cat(key(b), std::tie(b->dist));
@@ -449,7 +468,8 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
   const GLint uColor = lit.uniform("uColor"), uUnlit = lit.uniform("uUnlit"),
               uEmission = lit.uniform("uEmission");
 
-  auto drawBatch = [&](const Batch& b) {
+  auto drawBatch = [&](const Batch& b, bool cull) {
+    setCulling(b, cull, true);
     const Material& m = b.first->material;
     glUniform1f(uUnlit, m.unlit ? 1.0f : 0.0f);
     glUniform3fv(uEmission, 1, glm::value_ptr(toLinear(glm::vec3(m.emission))));
@@ -473,9 +493,11 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
   for (; firstTranslucent < batches.size(); ++firstTranslucent) {
     const Batch& b = batches[firstTranslucent];
     if (b.firstInstance >= opaque.size()) break;
-    drawBatch(b);
+    drawBatch(b, true);
   }
 
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
   if (cam.clearFlags == CameraClear::Sky) {
     // Only where nothing was drawn (the depth is still the cleared far value).
     glDepthMask(GL_FALSE);
@@ -496,7 +518,8 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (std::size_t i = firstTranslucent; i < batches.size(); ++i) drawBatch(batches[i]);
+    // Both sides of see-through things show.
+    for (std::size_t i = firstTranslucent; i < batches.size(); ++i) drawBatch(batches[i], false);
     glDepthMask(GL_TRUE);
   }
 

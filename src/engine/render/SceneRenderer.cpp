@@ -58,8 +58,10 @@ constexpr GLuint kInstanceAttrib = 4;  // locations 4..10: matrix columns, colou
 SceneRenderer::SceneRenderer(gl::TextureCache& textures) : textures_(textures) {
   for (int i = 0; i < 3; ++i) {
     int samples = i == 2 ? 4 : i;
-    lit_[i] = std::make_unique<gl::Program>(shaders::litVertex(samples), shaders::litFragment(samples),
-                                            "lit" + std::to_string(samples));
+    for (int t = 0; t < 2; ++t)
+      lit_[i][t] =
+          std::make_unique<gl::Program>(shaders::litVertex(samples), shaders::litFragment(samples, t),
+                                        "lit" + std::to_string(samples) + (t ? "t" : ""));
   }
   depth_ = std::make_unique<gl::Program>(shaders::kDepthVs, shaders::kDepthFs, "depth");
   sky_ = std::make_unique<gl::Program>(shaders::kSkyVs, shaders::kSkyFs, "sky");
@@ -435,51 +437,63 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
   glDisable(GL_CULL_FACE);
 
   const bool shadowed = shadowsDrawn_;
-  gl::Program& lit = *lit_[shadowed ? (q.shadowSamples >= 4 ? 2 : 1) : 0];
-  lit.use();
-  glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3fv(lit.uniform("uCamPos"), 1, glm::value_ptr(camPos));
+  gl::Program* lits[2] = {lit_[shadowed ? (q.shadowSamples >= 4 ? 2 : 1) : 0][0].get(),
+                          lit_[shadowed ? (q.shadowSamples >= 4 ? 2 : 1) : 0][1].get()};
   glm::vec3 lightDir(0.3f, -0.8f, 0.5f), lightColor(0);
   if (Light* sun = Light::sunOf(w)) {
     lightDir = sun->transform().forward();
     lightColor = toLinear(glm::vec3(sun->color)) * sun->intensity;
   }
   lightDir = glm::normalize(lightDir);
-  glUniform3fv(lit.uniform("uSunDir"), 1, glm::value_ptr(-lightDir));
-  glUniform3fv(lit.uniform("uSunColor"), 1, glm::value_ptr(lightColor));
-  glUniform3fv(lit.uniform("uAmbientSky"), 1, glm::value_ptr(toLinear(glm::vec3(env.ambientColor))));
-  glUniform3fv(lit.uniform("uAmbientGround"), 1, glm::value_ptr(toLinear(glm::vec3(env.ambientGroundColor))));
-  glUniform3fv(lit.uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(env.fogColor)));
   // Things past the draw distance are not drawn: the fog is thick by then.
   float fogEnd = std::min(env.fogEnd, reach), fogStart = std::min(env.fogStart, fogEnd * 0.5f);
-  glUniform3f(lit.uniform("uFog"), fogStart, fogEnd, env.fog ? 1.0f : 0.0f);
-  glUniform1f(lit.uniform("uExposure"), env.exposure);
-  glUniform1i(lit.uniform("uTex"), 0);
+  for (gl::Program* p : lits) {
+    gl::Program& lit = *p;
+    lit.use();
+    glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(lit.uniform("uCamPos"), 1, glm::value_ptr(camPos));
+    glUniform3fv(lit.uniform("uSunDir"), 1, glm::value_ptr(-lightDir));
+    glUniform3fv(lit.uniform("uSunColor"), 1, glm::value_ptr(lightColor));
+    glUniform3fv(lit.uniform("uAmbientSky"), 1, glm::value_ptr(toLinear(glm::vec3(env.ambientColor))));
+    glUniform3fv(lit.uniform("uAmbientGround"), 1,
+                 glm::value_ptr(toLinear(glm::vec3(env.ambientGroundColor))));
+    glUniform3fv(lit.uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(env.fogColor)));
+    glUniform3f(lit.uniform("uFog"), fogStart, fogEnd, env.fog ? 1.0f : 0.0f);
+    glUniform1f(lit.uniform("uExposure"), env.exposure);
+    glUniform1i(lit.uniform("uTex"), 0);
+    if (shadowed) {
+      glUniformMatrix4fv(lit.uniform("uShadowMat"), 1, GL_FALSE, glm::value_ptr(shadowView_.lookup));
+      glUniform1f(lit.uniform("uShadowNormalOffset"), shadowView_.texelWorld * 1.5f);
+      glUniform3f(lit.uniform("uShadowParams"), 0.5f / float(shadowMap_.size()),
+                  std::clamp(env.shadowStrength, 0.0f, 1.0f), std::min({q.shadowDistance, reach}));
+      glUniform1i(lit.uniform("uShadowMap"), 1);
+    }
+  }
   if (shadowed) {
-    glUniformMatrix4fv(lit.uniform("uShadowMat"), 1, GL_FALSE, glm::value_ptr(shadowView_.lookup));
-    glUniform1f(lit.uniform("uShadowNormalOffset"), shadowView_.texelWorld * 1.5f);
-    glUniform3f(lit.uniform("uShadowParams"), 0.5f / float(shadowMap_.size()),
-                std::clamp(env.shadowStrength, 0.0f, 1.0f), std::min({q.shadowDistance, reach}));
-    glUniform1i(lit.uniform("uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
   }
   glActiveTexture(GL_TEXTURE0);
-  const GLint uColor = lit.uniform("uColor"), uUnlit = lit.uniform("uUnlit"),
-              uEmission = lit.uniform("uEmission");
+  int inUse = -1;  // which of `lits`
 
   auto drawBatch = [&](const Batch& b, bool cull) {
     setCulling(b, cull, true);
     const Material& m = b.first->material;
-    glUniform1f(uUnlit, m.unlit ? 1.0f : 0.0f);
-    glUniform3fv(uEmission, 1, glm::value_ptr(toLinear(glm::vec3(m.emission))));
     glBindVertexArray(b.gpu->vao);
     bindInstances(instanceVbo_, b.firstInstance);
     // A model's parts: their colours (times the renderer's) and their own textures, if any.
     for (const DrawRange& r : b.gpu->ranges) {
       const Texture* tex = r.texture ? r.texture : m.texture;
-      glUniform4fv(uColor, 1, glm::value_ptr(r.color));
-      glBindTexture(GL_TEXTURE_2D, tex ? textures_.get(*tex) : textures_.white());
+      const int want = tex ? 1 : 0;
+      gl::Program& lit = *lits[want];
+      if (inUse != want) {
+        lit.use();
+        inUse = want;
+      }
+      glUniform1f(lit.uniform("uUnlit"), m.unlit ? 1.0f : 0.0f);
+      glUniform3fv(lit.uniform("uEmission"), 1, glm::value_ptr(toLinear(glm::vec3(m.emission))));
+      glUniform4fv(lit.uniform("uColor"), 1, glm::value_ptr(r.color));
+      if (tex) glBindTexture(GL_TEXTURE_2D, textures_.get(*tex));
       glDrawElementsInstanced(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
                               reinterpret_cast<const void*>(std::size_t(r.first) * sizeof(uint32_t)),
                               GLsizei(b.instances));
@@ -511,7 +525,7 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
-    lit.use();
+    inUse = -1;
   }
 
   if (firstTranslucent < batches.size()) {

@@ -103,7 +103,8 @@ class SceneRenderer {
   void setCulling(const Batch& b, bool allowed, bool mirroredView);
 
   gl::TextureCache& textures_;
-  std::unique_ptr<gl::Program> lit_[3];  // without shadows, one lookup, four lookups
+  // Without shadows, one lookup, four lookups; each untextured and textured.
+  std::unique_ptr<gl::Program> lit_[3][2];
   std::unique_ptr<gl::Program> depth_, sky_, flat_;
   GLuint emptyVao_ = 0, flatVao_ = 0, flatVbo_ = 0, instanceVbo_ = 0, shadowInstanceVbo_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;

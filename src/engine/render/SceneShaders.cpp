@@ -45,8 +45,11 @@ void main() {
 )";
 
 // Lights in linear light: the sun (times its shadow) and a hemisphere ambient; then a filmic curve
-// and the screen's sRGB encoding; distance fog blends toward the fog colour as the screen shows it,
-// so far objects melt into the horizon of the sky.
+// and the screen's encoding; distance fog blends toward the fog colour as the screen shows it, so
+// far objects melt into the horizon of the sky. Untextured surfaces (most models: vertex and part
+// colours) get a program without the texture lookup. The screen's gamma (2.2) both ways is a fit
+// made of square roots and products, within one step of 255 of the power it stands for: the
+// software renderer spends on a power what the rest of the lighting costs.
 const char* const kLitFsBody = R"(
 in vec3 vNrm;
 in vec2 vUv;
@@ -85,12 +88,24 @@ float sunShadow() {
   return mix(1.0 - uShadowParams.y * (1.0 - s), 1.0, fade);
 }
 #endif
+vec3 decodeGamma(vec3 c) {  // c^2.2
+  return c * c * (0.6129611 + c * (0.6344227 - 0.2521593 * c));
+}
+vec3 encodeGamma(vec3 x) {  // x^(1/2.2)
+  x = max(x, vec3(0.0));
+  vec3 s1 = sqrt(x), s2 = sqrt(s1), s3 = sqrt(s2);
+  return -0.0372883 * x + 0.8989952 * s1 + 0.1761505 * s2 - 0.0383688 * s3;
+}
 vec3 filmic(vec3 x) {
   return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 void main() {
+#if TEXTURED
   vec4 t = texture(uTex, vUv);
-  vec4 albedo = vec4(pow(t.rgb, vec3(2.2)), t.a) * uColor * vCol;
+  vec4 albedo = vec4(decodeGamma(t.rgb), t.a) * uColor * vCol;
+#else
+  vec4 albedo = uColor * vCol;
+#endif
   // Two-sided: a face seen from behind is lit as its other side.
   vec3 n = normalize(vNrm);
   if (dot(n, uCamPos - vWorld) < 0.0) n = -n;
@@ -100,7 +115,7 @@ void main() {
 #endif
   vec3 ambient = mix(uAmbientGround, uAmbientSky, 0.5 + 0.5 * n.y);
   vec3 lit = filmic((albedo.rgb * (ambient + uSunColor * sun) + uEmission) * uExposure);
-  vec3 c = pow(mix(lit, albedo.rgb + uEmission, uUnlit), vec3(1.0 / 2.2));
+  vec3 c = encodeGamma(mix(lit, albedo.rgb + uEmission, uUnlit));
   float f = 0.0;
   if (uFog.z > 0.5) f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   fragColor = vec4(mix(c, uFogColor, f * f * (3.0 - 2.0 * f)), albedo.a);
@@ -113,8 +128,9 @@ std::string litVertex(int shadowSamples) {
   return "#define SHADOW_SAMPLES " + std::to_string(shadowSamples) + "\n" + kLitVsBody;
 }
 
-std::string litFragment(int shadowSamples) {
-  return "#define SHADOW_SAMPLES " + std::to_string(shadowSamples) + "\n" + kLitFsBody;
+std::string litFragment(int shadowSamples, bool textured) {
+  return "#define SHADOW_SAMPLES " + std::to_string(shadowSamples) + "\n#define TEXTURED " +
+         (textured ? "1" : "0") + "\n" + kLitFsBody;
 }
 
 const char* const kDepthVs = R"(

@@ -3,8 +3,9 @@
 # buildings, the market square with the town's dustbins round it and the depot's drop point at its
 # north end, the hospital, the bus stop, the taxi pick-up and drop-off places and the road blocks of
 # the flying layer. Also the pedestrians and their walking loops (prefabs/town/Citizens.json), the
-# traffic cars and their paths (prefabs/town/Traffic.json) and the garbage-run levels
-# (prefabs/levels/Level21.json, Level22.json). Run from the repository root: python3 tools/gen_city.py
+# traffic cars and their paths (prefabs/town/Traffic.json), the garbage-run levels
+# (prefabs/levels/Level21.json, Level22.json), the two-vehicle levels (prefabs/levels/Switch23..25.json)
+# and the bike ride (prefabs/levels/Bike26.json). Run from the repository root: python3 tools/gen_city.py
 #
 # Town plan (metres, +X east, +Z north): the avenue runs east-west along z = 0 (20 wide, x -110 to
 # 130). Four cross streets (10 wide) run north-south at x = -80, -20, 40 and 100 from z = -100 to
@@ -439,10 +440,241 @@ def garbage_level(level):
                'animTruck': '/Vehicles/GarbageTruck/Loading', 'hud': '/Canvas/GarbageHUD'}])]}
 
 
+# ---- two-vehicle levels ---------------------------------------------------------------------------
+
+# Each switch level: the truck's start pose, the first stop (its yaw is the truck's heading on
+# arrival: the taxi is placed there facing back), the second stop, and the fuel rate (a tank lasts
+# 10,000 physics steps divided by it). See content/city/docs/levels.md.
+# The taxi rank's sign stands beside the first stop, off the way back (on the paving or a kerb).
+SWITCH_LEVELS = {
+    23: {'start': (0, -78, 0), 'a': (0, 50, 0), 'b': (-4, -80), 'rate': 1, 'rank': (-8, 50)},
+    24: {'start': (-100, -4, 90), 'a': (-30, -4, 90), 'b': (-95, 4), 'rate': 2, 'rank': (-30, -11.5)},
+    25: {'start': (45, 4, 90), 'a': (118, 4, 90), 'b': (45, -4), 'rate': 4, 'rank': (118, 11.5)},
+}
+SWITCH_FIRST = min(SWITCH_LEVELS)
+TRUCK = '/Vehicles/GarbageTruck'
+TAXI = '/Vehicles/Taxi'
+KIT = '/PlayerControl@controller_kit_qdk'
+
+
+def look_from(offset):
+    """Euler angles of a camera at `offset` from the point it looks at."""
+    import math
+    x, y, z = offset
+    yaw = math.degrees(math.atan2(-x, -z))
+    pitch = math.degrees(math.atan2(y, math.hypot(x, z)))
+    return [r(pitch), r(yaw), 0]
+
+
+def stop_marker(name, pos, color, calls):
+    # On the layer "checkpoint", which the walker's layer does not touch: only a vehicle arrives.
+    return {'name': name, 'layer': 'checkpoint', 'position': [r(p) for p in pos],
+            'components': [{'type': 'BoxCollider', 'isTrigger': True, 'center': [0, 2, 0], 'size': [8, 4, 8]},
+                           {'type': 'anyTrigger', 'trigFunction': calls},
+                           {'type': 'panelSwitch'}],
+            'children': [visual('Ring', [0, 0.06, 0], [7, 0.05, 7], color, shape='Cylinder'),
+                         visual('Beam', [0, 3, 0], [0.5, 6, 0.5], color, shape='Cylinder')]}
+
+
+def switch_cutscene(root, a):
+    """At the first stop: the truck's driver walks over to the taxi while the camera pulls back. It
+    lasts 5 s (the crew's 2 s, the camera's, then 3 s), has a Skip button, and its end hands the
+    level on to the taxi (next_2)."""
+    cut = f'{root}/Cutscene'
+    near, far = (9, 6, -11), (13.5, 9, -16.5)
+    return {'name': 'Cutscene', 'active': False, 'position': [a[0], 0, a[1]], 'rotation': [0, a[2], 0],
+            'components': [{'type': 'cutscene_1', 'cams': [f'{cut}/Camera'], 'exa_snow': f'{cut}/Taxi',
+                            'transes': [{'go': f'{cut}/Driver', 'mode': 'move', 'rot': [5, 0, -4], 'time': 2,
+                                         'isLocal': True, 'eType': 'EaseInOutSine'},
+                                        {'go': f'{cut}/Camera', 'mode': 'move', 'rot': list(far), 'time': 2,
+                                         'isLocal': True, 'eType': 'EaseInOutSine'}],
+                            'afterCutscene': [{'target': f'{root}@vehicleSwitchGame', 'method': 'next_2'},
+                                              {'target': f'{cut}/Camera@panelSwitch', 'method': 'SetActive',
+                                               'arg': False},
+                                              {'target': f'{cut}/UI@panelSwitch', 'method': 'SetActive',
+                                               'arg': False},
+                                              {'target': f'{cut}/Taxi@panelSwitch', 'method': 'SetActive',
+                                               'arg': False}]}],
+            'children': [
+                {'name': 'Camera', 'active': False, 'position': list(near), 'rotation': look_from(near),
+                 'components': [{'type': 'Camera', 'depth': 5, 'farClipPlane': 600}, {'type': 'panelSwitch'}]},
+                # The taxi waiting at the stop, facing back, shown once the truck has gone (when the
+                # camera starts to move); the real one takes its place when the cutscene ends.
+                {'name': 'Taxi', 'active': False, 'rotation': [0, 180, 0],
+                 'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': 'taxi'},
+                                {'type': 'MeshRenderer', 'material': {'color': [1, 1, 1, 1]}},
+                                {'type': 'panelSwitch'}]},
+                {'name': 'Driver', 'position': [2.2, 0, 1],
+                 'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': 'character'},
+                                {'type': 'MeshRenderer', 'material': {'color': [0.95, 0.55, 0.15, 1]}}]},
+                {'name': 'UI', 'components': [{'type': 'Canvas', 'sortingOrder': 20}, {'type': 'RectTransform'},
+                                              {'type': 'panelSwitch'}],
+                 'children': [{'name': 'Skip', 'components': [
+                     {'type': 'RectTransform', 'anchorMin': [1, 1], 'anchorMax': [1, 1], 'pivot': [1, 1],
+                      'anchoredPosition': [-20, -20], 'sizeDelta': [160, 60]},
+                     {'type': 'Image', 'sprite': 'button'},
+                     {'type': 'Button', 'onClick': [{'target': f'{cut}@cutscene_1', 'method': 'skip'}]}],
+                     'children': [{'name': 'Label', 'components': [
+                         {'type': 'RectTransform', 'anchorMin': [0, 0], 'anchorMax': [1, 1]},
+                         {'type': 'Text', 'text': 'Skip', 'fontSize': 28, 'alignment': 'MiddleCenter'}]}]}]},
+            ]}
+
+
+def switch_level(level):
+    lv = SWITCH_LEVELS[level]
+    root = f'/Level{level}/Switch'
+    sx, sz, syaw = lv['start']
+    ax, az, ayaw = lv['a']
+    bx, bz = lv['b']
+    yellow, blue = [1, 0.85, 0.1, 1], [0.2, 0.7, 1, 1]
+    # The taxi rank beside the first stop: a post with a yellow board.
+    rank = group('Rank', [visual('Post', [0, 1.3, 0], [0.1, 2.6, 0.1], [0.4, 0.4, 0.42, 1], shape='Cylinder'),
+                          visual('Board', [0, 2.5, 0], [1.2, 0.5, 0.08], yellow)],
+                 pos=[lv['rank'][0], 0, lv['rank'][1]], rot=[0, ayaw, 0])
+    return {'name': f'Level{level}', 'children': [group('Switch', [
+        group('Starts', [point('Start', [sx, 0, sz], [0, syaw, 0])]),
+        group('StopsA', [point('StopA', [ax, 0, az], [0, ayaw, 0])]),
+        group('StopsB', [point('StopB', [bx, 0, bz])]),
+        group('Things', [group(f'Things{level}', [rank])]),
+        stop_marker('Stop1', [ax, 0, az], yellow,
+                    [{'target': f'{root}@vehicleSwitchGame', 'method': 'stoppedAtLocation'},
+                     {'target': KIT, 'method': 'stopThisCar', 'arg': {'object': TRUCK}}]),
+        # Below the ground until the taxi sets off; it goes off on arrival, as the first does.
+        stop_marker('Stop2', [bx, -50, bz], blue,
+                    [{'target': f'{root}@vehicleSwitchGame', 'method': 'stoppedAtLocation2'},
+                     {'target': f'{root}/Stop2@panelSwitch', 'method': 'SetActive', 'arg': False}]),
+        group('Fuel', [], comps=[{'type': 'fuelHandling', 'rateToDecrease': lv['rate'], 'burnWhileDriving': True,
+                                  'fuelBar': '/Canvas/HUD/Fuel/Bar@Image', 'lowFuelAlarm': '/Canvas/HUD/Fuel/Alarm',
+                                  'fuelText': '/Canvas/HUD/Fuel/Percent@Text', 'gauge': '/Canvas/HUD/Fuel'}]),
+        switch_cutscene(root, lv['a']),
+    ], comps=[{'type': 'vehicleSwitchGame', 'vehicles_': [TRUCK, TAXI], 'cutscene_go': f'{root}/Cutscene',
+               'TransformsLevelStart': f'{root}/Starts', 'TransformsA': f'{root}/StopsA',
+               'TransformsB': f'{root}/StopsB', 'TransformsLevelThings': f'{root}/Things',
+               'checkCyl1': f'{root}/Stop1', 'checkCyl2': f'{root}/Stop2', 'firstLevel': level}])]}
+
+
+# ---- the bike ride ---------------------------------------------------------------------------------
+
+BIKE_LEVEL = 26
+# The bikes on the avenue east of the square, facing east; bike 0 is free (shop item 0).
+BIKES = [  # (z, price, colour, engine torque, top speed)
+    (-4, 0, [0.2, 0.42, 0.78, 1], 500, 80),
+    (1, 400, [0.85, 0.2, 0.2, 1], 650, 95),
+    (6, 900, [0.15, 0.15, 0.17, 1], 800, 110),
+]
+BIKE_X = 55
+BIKE_WALKER_START = (50, 0, -8)  # /StartPositions/Start26 in the gameplay scene
+RAMP_X0, RAMP_X1, RAMP_H = 75, 80, 1.2  # the ramp rises from x0 to x1, across z -8..0
+RAMP_Z0, RAMP_Z1 = -8, 0
+LAWN_X1 = 88      # the lawn lies from the ramp's top end to here, across the avenue and its pavements
+STREET_X1 = 126   # the street beyond it, to the east end
+PAD = 0.05        # the lawn and the street lie this far above the ground, so the landing probe meets them
+
+
+def bike(i, z, colour, torque, top):
+    name = f'Bike{i}'
+    return {'name': name, 'layer': 'car', 'position': [BIKE_X, 0, z], 'rotation': [0, 90, 0],
+            'components': [
+                # The frame: with the springs settled the bike's origin rides 4 cm above the ground,
+                # inside the landing probe's 0.1 m.
+                {'type': 'BoxCollider', 'center': [0, 0.567, 0], 'size': [0.3, 0.8, 1.6]},
+                {'type': 'Rigidbody', 'mass': 180, 'centerOfMass': [0, 0.4, 0], 'angularDrag': 0.5},
+                {'type': 'BikeController', 'active': False, 'engineTorque': torque, 'maxspeed': top,
+                 'wheelBase': 1.3}],
+            'children': [
+                # The kit: the sensor the walker steps into (two levels below the bike, behind it),
+                # and the parts the motorbike kit switches on when it is ridden.
+                {'name': 'Kit', 'children': [
+                    {'name': 'Collider', 'layer': 'car', 'position': [0, 0.9, -1.3],
+                     'components': [{'type': 'BoxCollider', 'isTrigger': True, 'size': [1.2, 1.8, 0.8]}]},
+                    {'name': 'Components', 'active': False},
+                    {'name': 'Sounds', 'active': False}]},
+                {'name': 'Seat', 'position': [0, 0.3, -0.15], 'components': [{'type': 'BikeRiderAnimation'}]},
+                {'name': 'Body', 'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': 'bike'},
+                                                {'type': 'MeshRenderer', 'material': {'color': colour}}]},
+            ]}
+
+
+def pad(name, tag, x0, x1, z0, z1, top, color=None, texture=None):
+    """A flat slab whose top lies at `top`, tagged for the landing probe."""
+    h = 0.5
+    o = {'name': name, 'tag': tag, 'position': [r((x0 + x1) / 2), r(top - h / 2), r((z0 + z1) / 2)],
+         'scale': [r(x1 - x0), h, r(z1 - z0)], 'components': []}
+    if color:
+        mat = {'color': color}
+        if texture:
+            mat['texture'] = texture
+            mat['tiling'] = [r((x1 - x0) / 2), r((z1 - z0) / 2)]
+        o['components'] += [{'type': 'MeshFilter', 'shape': 'Box'}, {'type': 'MeshRenderer', 'material': mat}]
+    o['components'].append({'type': 'BoxCollider'})
+    return o
+
+
+def jump():
+    import math
+    length = math.hypot(RAMP_X1 - RAMP_X0, RAMP_H)
+    angle = math.degrees(math.atan2(RAMP_H, RAMP_X1 - RAMP_X0))
+    cx, cz = (RAMP_X0 + RAMP_X1) / 2, (RAMP_Z0 + RAMP_Z1) / 2
+    t = 0.3  # the ramp's thickness: its top runs from the ground to RAMP_H
+    stripes = [0.95, 0.8, 0.15, 1]
+    lawn = [0.35, 0.62, 0.28, 1]
+    return group('Jump', [
+        visual('Ramp', [cx, RAMP_H / 2 - t / 2, cz], [length, t, RAMP_Z1 - RAMP_Z0], [0.55, 0.5, 0.45, 1],
+               rot=[0, 0, r(angle)], collider=True),
+        visual('Riser', [RAMP_X1 - 0.4, (RAMP_H - 0.2) / 2, cz], [0.8, RAMP_H - 0.2, RAMP_Z1 - RAMP_Z0],
+               [0.45, 0.4, 0.36, 1]),
+        visual('Edge', [RAMP_X1 - 0.1, RAMP_H + 0.01, cz], [0.2, 0.02, RAMP_Z1 - RAMP_Z0], stripes),
+        # The lawn across the avenue and over both pavements: no way round it on the ground.
+        group('Lawn', [pad('Avenue', 'Grass', RAMP_X1, LAWN_X1, -AVENUE_HALF, AVENUE_HALF, PAD + 0.01, lawn, 'grass'),
+                       pad('North', 'Grass', RAMP_X1, LAWN_X1, AVENUE_HALF, AVENUE_HALF + PAVEMENT_W + 1,
+                           KERB + PAD, lawn, 'grass'),
+                       pad('South', 'Grass', RAMP_X1, LAWN_X1, -AVENUE_HALF - PAVEMENT_W - 1, -AVENUE_HALF,
+                           KERB + PAD, lawn, 'grass')]),
+        # The avenue beyond the lawn, where a landing passes (drawn by the avenue itself).
+        pad('Street', 'Street', LAWN_X1, STREET_X1, -AVENUE_HALF, AVENUE_HALF, PAD),
+        # Where a rider aims: over the ramp, and (a rider who misses it) the lawn beside it.
+        point('Aim', [115, 0, cz]),
+        point('LawnNorth', [84, 0, 6]),
+    ])
+
+
+def bike_level():
+    root = f'/Level{BIKE_LEVEL}/BikeRide'
+    return {'name': f'Level{BIKE_LEVEL}', 'children': [group('BikeRide', [
+        {'name': 'Shop', 'components': [{'type': 'shop_script', 'pricesWeapons': [b[1] for b in BIKES],
+                                         'buyButton': '/Canvas/BikeOffer/Buy',
+                                         'buyMSG': '/Canvas/BikeBuy/Box/Message@Text', 'buyPanel': '/Canvas/BikeBuy',
+                                         'No_Coinpanel': '/Canvas/BikeNoCash', 'itemsTypes': 3}]},
+        group('Bikes', [bike(i, z, c, tq, top) for i, (z, _, c, tq, top) in enumerate(BIKES)]),
+        # The rider the kit seats on the chosen bike.
+        {'name': 'Rider', 'active': False, 'components': [
+            {'type': 'MeshFilter', 'shape': 'Model', 'model': 'character'},
+            {'type': 'MeshRenderer', 'material': {'color': [0.25, 0.3, 0.55, 1]}}]},
+        {'name': 'BikeCamera', 'active': False, 'position': [BIKE_X - 5, 2, -4],
+         'components': [{'type': 'Camera', 'depth': 1, 'fieldOfView': 60, 'farClipPlane': 600},
+                        {'type': 'BikeCamera', 'distance': 5, 'height': 2}]},
+        jump(),
+        # Where the walker starts: stepping in (at once) turns the walker's arrow to the free bike.
+        {'name': 'Arrival', 'position': list(BIKE_WALKER_START), 'components': [
+            {'type': 'BoxCollider', 'isTrigger': True, 'center': [0, 1, 0], 'size': [4, 2, 4]},
+            {'type': 'anyTrigger', 'trigFunction': [
+                {'target': '/Navigation@directionArrowMod', 'method': 'enableDirectionNavigationTo',
+                 'arg': {'object': f'{root}/Bikes/Bike0'}}]}]},
+    ], comps=[{'type': 'thisGameVehicleLock', 'rideButton': '/Canvas/BikeOffer/Ride',
+               'buyButton': '/Canvas/BikeOffer/Buy', 'buyPrice': '/Canvas/BikeOffer/Price',
+               'mainBikes': f'{root}/Bikes', 'playerHuman': '/Characters/Farmer', 'playerCamera': '/Main Camera',
+               'shopScript': f'{root}/Shop@shop_script', 'offsetFall': -3, 'lMask': ['Default']},
+              {'type': 'controller_kit_msk', 'folderBikes': f'{root}/Bikes', 'sitPlayer': f'{root}/Rider',
+               'mskCamera': f'{root}/BikeCamera'}])]}
+
+
 if __name__ == '__main__':
     write('town/Town.json', town())
     write('town/Citizens.json', citizens())
     write('town/Traffic.json', traffic())
     for n in GARBAGE_LEVELS:
         write(f'levels/Level{n}.json', garbage_level(n))
+    for n in SWITCH_LEVELS:
+        write(f'levels/Switch{n}.json', switch_level(n))
+    write(f'levels/Bike{BIKE_LEVEL}.json', bike_level())
     subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "ft_format")], check=True)  # the form CI checks

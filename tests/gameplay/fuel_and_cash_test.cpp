@@ -4,8 +4,11 @@
 
 #include "engine/device/RecordingDevice.h"
 #include "game/core/cashHandler.h"
+#include "game/player/controller_kit_qdk.h"
 #include "game/player/fuelHandling.h"
 #include "gameplay_fixture.h"
+#include "platform/physics.h"
+#include "platform/vehicles.h"
 
 namespace game::test {
 namespace {
@@ -76,6 +79,41 @@ TEST(Fuel, TheRewardedContinueRefillsTheTankAndAnotherEmptyTankFailsAgain) {
   EXPECT_FALSE(gameController::GamePlayOver);
   w.steps(11);
   EXPECT_TRUE(gameController::GamePlayOver);
+}
+
+// A tank that burns only while driving: nothing on foot before the first drive, the driven car's
+// steps with its engine running, nothing once the car is parked.
+TEST(Fuel, ATankBurnsOnlyWhileAVehicleIsDrivenWhenToldTo) {
+  FuelLevel w;
+  w.fuel.burnWhileDriving = true;
+  ft::GameObject& car = w.world->createObject("Car");
+  car.addComponent<ft::BoxCollider>();
+  car.addComponent<ft::Rigidbody>().isKinematic = true;
+  car.addComponent<ft::CarController>();
+  auto& kit = w.world->createObject("Kit").addComponent<controller_kit_qdk>();
+  w.steps(100);
+  EXPECT_FLOAT_EQ(w.fuel.currentfuel, 1.0f);
+  kit.changeVehicle(&car);
+  w.steps(100);
+  EXPECT_NEAR(w.fuel.currentfuel, 0.99f, 1e-4f);
+  controller_kit_qdk::park(&car);
+  w.steps(100);
+  EXPECT_NEAR(w.fuel.currentfuel, 0.99f, 1e-4f);
+}
+
+// The gauge's panel is shown while its tank is in play and hidden with it.
+TEST(Fuel, TheGaugeShowsWhileTheTankIsInPlay) {
+  FuelLevel w;
+  ft::GameObject& panel = w.world->createObject("FuelPanel");
+  panel.setActive(false);
+  ft::GameObject& holder = w.world->createObject("Level");
+  holder.setActive(false);
+  auto& tank = holder.addComponent<fuelHandling>();
+  tank.gauge = &panel;
+  holder.setActive(true);
+  EXPECT_TRUE(panel.activeSelf());
+  holder.setActive(false);
+  EXPECT_FALSE(panel.activeSelf());
 }
 
 TEST(Cash, PaymentsAreStoredOrKeptInThePurse) {

@@ -12,15 +12,19 @@ TEST(LevelEnd, PassUnlocksAndShowsTheRewardAndTheRemainingTime) {
     int level, openBefore, timeLeft, openAfter;
     const char* reward;
     const char* shownTime;
+    int gridLevels = 0;
   };
-  // Passing a replayed level never lowers the open count; times show without leading zeros.
-  for (const Case& c : {Case{3, 3, 59, 4, "300", "0:59"}, Case{1, 4, 600, 4, "200", "10:0"},
-                        Case{2, 2, 65, 3, "250", "1:5"}}) {
+  // Passing a replayed level never lowers the open count; times show without leading zeros. With a
+  // grid of two levels, passing its last opens the next; a level after the grid opens nothing.
+  for (const Case& c :
+       {Case{3, 3, 59, 4, "300", "0:59"}, Case{1, 4, 600, 4, "200", "10:0"}, Case{2, 2, 65, 3, "250", "1:5"},
+        Case{2, 2, 65, 3, "250", "1:5", 2}, Case{3, 1, 59, 1, "300", "0:59", 2}}) {
     SCOPED_TRACE(c.level);
     LevelWorld w(c.level);
     w.store->setInt("OPENLEVELS", c.openBefore);
     w.store->setInt("CASH", 7);
     w.load();
+    w.gc().gridLevels = c.gridLevels;
     timeController::timeI = c.timeLeft;
     w.gc().LevelPassed();
     EXPECT_EQ(w.store->getInt("OPENLEVELS"), c.openAfter);

@@ -67,6 +67,8 @@ void taxi_game_flow::awake() {
     me.child(i)->gameObject().setActive(currentLevScr && static_cast<int>(i) == level - 1);
   if (!currentLevScr) {
     ft::log::info("level not found !");
+    // No taxi steps here: no patient counter either.
+    setPC(0, 0);
     return;
   }
   if (currentLevScr->cutsceneInStart) startSequence(introCutscene());

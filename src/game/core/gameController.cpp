@@ -153,6 +153,7 @@ std::string gameController::minutesSeconds(int seconds) {
 }
 
 void gameController::unlockNextLevel() {
+  if (gridLevels > 0 && currentLevel > gridLevels) return;
   if (playerPrefz::getOpenLevels() <= currentLevel) playerPrefz::setOpenLevels(currentLevel + 1);
 }
 
@@ -395,6 +396,7 @@ FT_COMPONENT(gameController) {
   t.staticField("GamePlayOver", &gameController::GamePlayOver);
   t.field("ui_controller", &gameController::ui_controller);
   t.field("MODE_LEVELS", &gameController::MODE_LEVELS);
+  t.field("gridLevels", &gameController::gridLevels);
   t.runtimeField("currentLevel", &gameController::currentLevel);
   t.field("EnemyArray1", &gameController::EnemyArray1);
   t.runtimeField("enemyKilled", &gameController::enemyKilled);

@@ -47,6 +47,9 @@ class gameController : public ft::Component {
   static bool GamePlayOver;
   ft::Ref<gameUIController> ui_controller;
   int MODE_LEVELS = 1;
+  // The levels of the level grid (1..gridLevels): passing one opens the next. Levels after them are
+  // started from panels of their own and open nothing when passed. 0: every level opens the next.
+  int gridLevels = 0;
   int currentLevel = 0;
   std::vector<int> EnemyArray1;
   int enemyKilled = 0;

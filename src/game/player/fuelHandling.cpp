@@ -5,6 +5,7 @@
 
 #include "game/core/gameController.h"
 #include "game/frontend/soundManager.h"
+#include "game/player/controller_kit_qdk.h"
 #include "platform/device.h"
 #include "platform/reflect.h"
 #include "platform/world.h"
@@ -14,6 +15,16 @@ namespace game {
 void fuelHandling::awake() {
   instance = this;
   showGauge();
+}
+
+// A level that burns fuel shows the gauge; a scene whose tank belongs to some levels only keeps the
+// gauge hidden on the others.
+void fuelHandling::onEnable() {
+  if (auto* g = gauge.get()) g->setActive(true);
+}
+
+void fuelHandling::onDisable() {
+  if (auto* g = gauge.get()) g->setActive(false);
 }
 
 void fuelHandling::showGauge() {
@@ -31,6 +42,11 @@ void fuelHandling::showGauge() {
 
 void fuelHandling::fixedUpdate() {
   if (pause) return;
+  if (burnWhileDriving) {
+    controller_kit_qdk* kit = controller_kit_qdk::instance.get();
+    ft::CarController* car = kit ? kit->drivenCar() : nullptr;
+    if (!car || !car->engineRunning) return;
+  }
   currentfuel -= rateToDecrease / kStepsPerTank;
   showGauge();
   if (currentfuel <= 0.0f && !once) {
@@ -57,6 +73,8 @@ FT_COMPONENT(fuelHandling) {
   t.field("pause", &fuelHandling::pause);
   t.field("lowFuelAlarm", &fuelHandling::lowFuelAlarm);
   t.field("fuelText", &fuelHandling::fuelText);
+  t.field("gauge", &fuelHandling::gauge);
+  t.field("burnWhileDriving", &fuelHandling::burnWhileDriving);
   t.method("refill", &fuelHandling::refill);
 }
 

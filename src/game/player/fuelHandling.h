@@ -17,12 +17,18 @@ class fuelHandling : public ft::Component {
   bool pause = false;                    // consumption stopped
   ft::Ref<ft::GameObject> lowFuelAlarm;  // optional: shown while the tank is nearly empty
   ft::Ref<ft::Text> fuelText;            // optional: the fuel left as a percentage, beside the gauge
+  ft::Ref<ft::GameObject> gauge;         // optional: the gauge's panel, shown while this tank is in play
+  // Burn only while a vehicle is driven with its engine running (not on foot before the first drive,
+  // not while the objective is read); off, every physics step burns.
+  bool burnWhileDriving = false;
 
   static constexpr float kLowFuel = 0.2f;
 
   static constexpr float kStepsPerTank = 10000.0f;
 
   void awake() override;
+  void onEnable() override;
+  void onDisable() override;
   void fixedUpdate() override;
 
   // Fills the tank, with the fuel sound and a vibration.

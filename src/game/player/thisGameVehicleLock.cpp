@@ -65,6 +65,9 @@ void thisGameVehicleLock::rideFunc() {
   ft::Transform* bikes = mainBikes.get();
   if (!bikes || indexFound < 0 || indexFound >= int(bikes->childCount())) return;
   currentBike = &bikes->child(std::size_t(indexFound))->gameObject();
+  rideStart_ = currentBike->transform().position();
+  rideStartRotation_ = currentBike->transform().rotation();
+  retry_ = Retry::none;
   show(rideButton, false);
   if (auto* kit = gameObject().getComponent<controller_kit_msk>()) kit->changePlayer(currentBike.get());
   checkGOver = true;
@@ -76,9 +79,29 @@ void thisGameVehicleLock::rideFunc() {
   }
 }
 
+void thisGameVehicleLock::failRide(gameController* gc) {
+  checkGOver = false;
+  retry_ = Retry::waitingForEnd;
+  if (gc) gc->LevelFailed(2.0f);
+}
+
 void thisGameVehicleLock::update() {
-  if (!checkGOver) return;
   ft::GameObject* bike = currentBike.get();
+  if (!checkGOver) {
+    if (retry_ == Retry::waitingForEnd && gameController::GamePlayOver) retry_ = Retry::waitingForContinue;
+    if (retry_ == Retry::waitingForContinue && !gameController::GamePlayOver && bike) {
+      // Play goes on after the failure (the rewarded continue): back to the start of the ride.
+      retry_ = Retry::none;
+      bike->transform().setPosition(rideStart_);
+      bike->transform().setRotation(rideStartRotation_);
+      if (auto* body = bike->getComponent<ft::Rigidbody>()) {
+        body->setVelocity(glm::vec3(0.0f));
+        body->setAngularVelocity(glm::vec3(0.0f));
+      }
+      checkGOver = true;
+    }
+    return;
+  }
   if (!bike) return;
   const glm::vec3 at = bike->transform().position();
   gameController* gc = gameController::instance.get();
@@ -91,15 +114,11 @@ void thisGameVehicleLock::update() {
       return;
     }
     if (ground.compareTag("Grass")) {
-      checkGOver = false;
-      if (gc) gc->LevelFailed(2.0f);
+      failRide(gc);
       return;
     }
   }
-  if (at.y < offsetFall) {
-    checkGOver = false;
-    if (gc) gc->LevelFailed(2.0f);
-  }
+  if (at.y < offsetFall) failRide(gc);
 }
 
 FT_COMPONENT(thisGameVehicleLock) {

@@ -9,6 +9,7 @@
 
 namespace game {
 
+class gameController;
 class shop_script;
 
 class thisGameVehicleLock : public ft::Component {
@@ -41,6 +42,13 @@ class thisGameVehicleLock : public ft::Component {
 
  private:
   void hideOffers();
+  void failRide(gameController* gc);
+  // After a failed ride the level ends; a rewarded continue puts the bike back where the ride
+  // started and runs the landing test again, so the level can still be won.
+  enum class Retry { none, waitingForEnd, waitingForContinue };
+  Retry retry_ = Retry::none;
+  glm::vec3 rideStart_{0.0f};
+  glm::quat rideStartRotation_{1, 0, 0, 0};
 };
 
 }  // namespace game

@@ -27,20 +27,28 @@ void vehicleSwitchGame::awake() {
 
 ft::Transform* vehicleSwitchGame::stageChild(const ft::Ref<ft::Transform>& parent) const {
   ft::Transform* p = parent.get();
-  if (!p || level < 1 || std::size_t(level) > p->childCount()) return nullptr;
-  return p->child(std::size_t(level - 1));
+  const int index = level - firstLevel;
+  if (!p || index < 0 || std::size_t(index) >= p->childCount()) return nullptr;
+  return p->child(std::size_t(index));
 }
 
 void vehicleSwitchGame::start() {
-  level = playerPrefz::getCurrentLevel();
+  // The level being played: the level controller's, read from the level mode's store key as every
+  // other level component does.
+  if (auto* gc = gameController::instance.get())
+    level = gc->currentLevel;
+  else
+    level = playerPrefz::getCurrentLevel(1);
   if (ft::Transform* pose = stageChild(TransformsLevelStart); pose && !vehicles_.empty())
     if (ft::GameObject* v = vehicles_[0].get()) {
       v->transform().setPosition(pose->position());
       v->transform().setRotation(pose->rotation());
     }
+  // The second vehicle waits out of play until it is placed at the first stop.
+  if (vehicles_.size() > 1) show(vehicles_[1].get(), false);
   if (ft::Transform* things = TransformsLevelThings.get())
     for (std::size_t i = 0; i < things->childCount(); ++i)
-      things->child(i)->gameObject().setActive(int(i) == level - 1);
+      things->child(i)->gameObject().setActive(int(i) == level - firstLevel);
   if (ft::Transform* a = stageChild(TransformsA); a && checkCyl1.get()) checkCyl1->setPosition(a->position());
 }
 
@@ -49,18 +57,31 @@ void vehicleSwitchGame::stoppedAtLocation() {
   if (auto* ui = gameUIController::instance.get()) ui->hideControls();
   if (auto* timer = timeController::instance.get()) timer->start_ = false;
   show(cutscene_go.get(), true);
-  startSequence(afterStop());
+  afterStopPending_ = true;
+  afterStop_ = startSequence(afterStop());
   if (auto* fuel = fuelHandling::instance.get()) fuel->pause = true;
 }
 
 ft::Sequence vehicleSwitchGame::afterStop() {
   co_await ft::wait(kCameraOffDelay);
+  afterStopPending_ = false;
   if (auto* kit = controller_kit_qdk::instance.get()) kit->EnableDisable_camera(false);
+  leaveFirstVehicle();
+}
+
+void vehicleSwitchGame::leaveFirstVehicle() {
   if (!vehicles_.empty()) show(vehicles_[0].get(), false);
   if (auto* fuel = fuelHandling::instance.get()) fuel->refill();
 }
 
 void vehicleSwitchGame::next_2() {
+  // A cutscene skipped within the first 1.111 s: the driving cameras must not go off after the
+  // second vehicle is driven, so the first vehicle leaves now.
+  if (afterStopPending_) {
+    afterStopPending_ = false;
+    stopSequence(afterStop_);
+    leaveFirstVehicle();
+  }
   if (auto* timer = timeController::instance.get()) timer->start_ = true;
   if (auto* fuel = fuelHandling::instance.get()) fuel->pause = false;
   if (auto* kit = controller_kit_qdk::instance.get()) kit->EnableDisable_camera(true);
@@ -112,6 +133,7 @@ FT_COMPONENT(vehicleSwitchGame) {
   t.field("checkCyl1", &vehicleSwitchGame::checkCyl1);
   t.field("checkCyl2", &vehicleSwitchGame::checkCyl2);
   t.field("level", &vehicleSwitchGame::level);
+  t.field("firstLevel", &vehicleSwitchGame::firstLevel);
   t.method("stoppedAtLocation", &vehicleSwitchGame::stoppedAtLocation);
   t.method("next_2", &vehicleSwitchGame::next_2);
   t.method("stoppedAtLocation2", &vehicleSwitchGame::stoppedAtLocation2);

@@ -21,6 +21,9 @@ class vehicleSwitchGame : public ft::Component {
   ft::Ref<ft::Transform> checkCyl1;
   ft::Ref<ft::Transform> checkCyl2;
   int level = 1;
+  // The level whose stages are child 0 of the stage holders: level L uses child L - firstLevel
+  // (a pack whose switch levels come after others numbers them from there).
+  int firstLevel = 1;
 
   static constexpr int kStopPay = 100;
   static constexpr float kCameraOffDelay = 1.111f;
@@ -39,6 +42,12 @@ class vehicleSwitchGame : public ft::Component {
   ft::Transform* stageChild(const ft::Ref<ft::Transform>& parent) const;
   ft::Sequence afterStop();
   ft::Sequence releaseLater();
+  // The first vehicle leaves and the tank fills (1.111 s after the first stop, or at once when the
+  // cutscene is skipped before that).
+  void leaveFirstVehicle();
+
+  ft::SequenceHandle afterStop_;
+  bool afterStopPending_ = false;
 };
 
 }  // namespace game

@@ -250,6 +250,9 @@ struct RenderQuality {
   int shadowMapSize = 1024;      // pixels a side; 0: no shadows
   int shadowSamples = 4;         // filtered shadow lookups per pixel (1 or 4)
   float shadowDistance = 35.0f;  // metres from the camera that get shadows
+  // Metres from the camera where a second shadow map (as big) takes over; the first covers only
+  // the near part of the view, so near shadows get finer texels. 0: one map over the distance.
+  float shadowSplit = 0.0f;
   float resolutionScale = 1.0f;  // of the window's pixels the world is drawn at (UI stays sharp)
   float drawDistance = 350.0f;   // objects farther than this are not drawn (fog hides the cut)
   bool antialias = false;        // smooths edges after drawing (FXAA)

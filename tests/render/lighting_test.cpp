@@ -67,6 +67,20 @@ TEST(ShadowView, CoversTheViewUpToTheDistanceAndMovesByWholeTexels) {
     }
   }
 
+  // Two cascades: the near one covers the view up to the split in finer texels, the far one
+  // from the split on.
+  const float split = 10;
+  auto nearPart = ft::render::fitShadowView(proj * view, nearPlane, farPlane, split, sun, size);
+  auto farPart =
+      ft::render::fitShadowView(proj * view, nearPlane, farPlane, distance, sun, size, 80.0f, split);
+  EXPECT_LT(nearPart.texelWorld, sv.texelWorld * 0.5f);
+  for (int i = 0; i < 500; ++i) {
+    float z = depth(rng);
+    glm::vec3 local(u(rng) * z * tanHalf * 16.0f / 9.0f, u(rng) * z * tanHalf, -z);
+    glm::vec4 s = (z < split ? nearPart : farPart).lookup * (invView * glm::vec4(local, 1));
+    ASSERT_TRUE(s.x > 0 && s.x < 1 && s.y > 0 && s.y < 1 && s.z > 0 && s.z < 1) << "at depth " << z;
+  }
+
   // A fixed point's texel position keeps its fraction when the camera moves a little.
   glm::vec3 fixed(5, 0, 10);
   auto texel = [&](glm::vec3 eye) {

@@ -309,48 +309,65 @@ void SceneRenderer::drawShadows(World& w, const RenderQuality& q, glm::ivec2 siz
   Camera* cam = Camera::mainOf(w);
   RenderEnvironment env = RenderEnvironment::of(w);
   if (!sun || !cam || q.shadowMapSize <= 0 || q.shadowSamples <= 0 || env.shadowStrength <= 0.0f) return;
-  if (!shadowMap_.resize(q.shadowMapSize)) return;
+  const float distance = std::min({q.shadowDistance, q.drawDistance, cam->farClipPlane});
+  const bool split = q.shadowSplit > cam->nearClipPlane && q.shadowSplit < distance * 0.8f;
+  const int cascades = split ? 2 : 1;
+  if (!shadowMap_.resize(q.shadowMapSize, cascades)) return;
   float aspect =
       std::max(cam->viewport.z * float(size.x), 1.0f) / std::max(cam->viewport.w * float(size.y), 1.0f);
   glm::mat4 viewProj = cam->projection(aspect) * cam->view();
-  float distance = std::min({q.shadowDistance, q.drawDistance, cam->farClipPlane});
-  shadowView_ = fitShadowView(viewProj, cam->nearClipPlane, cam->farClipPlane, distance,
-                              sun->transform().forward(), shadowMap_.size());
-  auto planes = frustumPlanes(shadowView_.viewProj);
-  std::vector<const Item*> casters;
-  for (const Item& it : items_)
-    if (!it.translucent && !it.flat && !it.renderer->material.unlit && inside(planes, it.centre, it.radius))
-      casters.push_back(&it);
-  std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) {
-    return std::tie(a->gpu, a->mirrored) < std::tie(b->gpu, b->mirrored);
-  });
-  std::vector<Batch> batches = batch(casters, false, shadowInstanceVbo_);
+  shadowSplit_ = split ? q.shadowSplit : 1e30f;
   shadowMap_.begin();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   // Slope-scaled depth offset: surfaces at a grazing angle to the sun do not shadow themselves.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   depth_->use();
-  glUniformMatrix4fv(depth_->uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(shadowView_.viewProj));
-  // The faces turned away from the sun of a closed caster lie behind its faces turned toward it:
-  // the map is the same without them.
-  for (const Batch& b : batches) {
-    setCulling(b, true, false);
-    glBindVertexArray(b.gpu->vao);
-    bindInstances(shadowInstanceVbo_, b.firstInstance);
-    glDrawElementsInstanced(GL_TRIANGLES, b.gpu->count, GL_UNSIGNED_INT, nullptr, GLsizei(b.instances));
-    ++stats.drawCalls;
+  stats.shadowCasters = 0;
+  for (int c = 0; c < cascades; ++c) {
+    const float from = c == 0 ? 0.0f : q.shadowSplit, to = cascades == 2 && c == 0 ? q.shadowSplit : distance;
+    // The near cascade reaches a little past the split, so that no pixel next to it falls off it.
+    const float reachTo = cascades == 2 && c == 0 ? to * 1.1f : to;
+    ShadowView& view = shadowViews_[c];
+    view = fitShadowView(viewProj, cam->nearClipPlane, cam->farClipPlane, reachTo, sun->transform().forward(),
+                         shadowMap_.size(), 80.0f, from);
+    // Into this cascade's square of the map.
+    shadowLookups_[c] = glm::translate(glm::mat4(1.0f), glm::vec3(float(c) / float(cascades), 0, 0)) *
+                        glm::scale(glm::mat4(1.0f), glm::vec3(1.0f / float(cascades), 1, 1)) * view.lookup;
+    auto planes = frustumPlanes(view.viewProj);
+    std::vector<const Item*> casters;
+    for (const Item& it : items_)
+      if (!it.translucent && !it.flat && !it.renderer->material.unlit && inside(planes, it.centre, it.radius))
+        casters.push_back(&it);
+    std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) {
+      return std::tie(a->gpu, a->mirrored) < std::tie(b->gpu, b->mirrored);
+    });
+    std::vector<Batch> batches = batch(casters, false, shadowInstanceVbo_);
+    shadowMap_.cascade(c);
+    glUniformMatrix4fv(depth_->uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    // The faces turned away from the sun of a closed caster lie behind its faces turned toward
+    // it: the map is the same without them.
+    for (const Batch& b : batches) {
+      setCulling(b, true, false);
+      glBindVertexArray(b.gpu->vao);
+      bindInstances(shadowInstanceVbo_, b.firstInstance);
+      glDrawElementsInstanced(GL_TRIANGLES, b.gpu->count, GL_UNSIGNED_INT, nullptr, GLsizei(b.instances));
+      ++stats.drawCalls;
+    }
+    stats.shadowCasters += int(casters.size());
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindVertexArray(0);
-  stats.shadowCasters = int(casters.size());
+  if (cascades == 1) {
+    shadowViews_[1] = shadowViews_[0];
+    shadowLookups_[1] = shadowLookups_[0];
+  }
   shadowsDrawn_ = true;
 }
 
@@ -462,10 +479,16 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
     glUniform1f(lit.uniform("uExposure"), env.exposure);
     glUniform1i(lit.uniform("uTex"), 0);
     if (shadowed) {
-      glUniformMatrix4fv(lit.uniform("uShadowMat"), 1, GL_FALSE, glm::value_ptr(shadowView_.lookup));
-      glUniform1f(lit.uniform("uShadowNormalOffset"), shadowView_.texelWorld * 1.5f);
-      glUniform3f(lit.uniform("uShadowParams"), 0.5f / float(shadowMap_.size()),
-                  std::clamp(env.shadowStrength, 0.0f, 1.0f), std::min({q.shadowDistance, reach}));
+      const float across = 1.0f / float(shadowMap_.cascades());
+      glUniformMatrix4fv(lit.uniform("uShadowMat"), 2, GL_FALSE, glm::value_ptr(shadowLookups_[0]));
+      glUniform2f(lit.uniform("uShadowNormalOffset"), shadowViews_[0].texelWorld * 1.5f,
+                  shadowViews_[1].texelWorld * 1.5f);
+      glUniform3f(lit.uniform("uShadowParams"), std::clamp(env.shadowStrength, 0.0f, 1.0f),
+                  std::min({q.shadowDistance, reach}), shadowSplit_);
+      glUniform2f(lit.uniform("uShadowTexel"), 0.5f * across / float(shadowMap_.size()),
+                  0.5f / float(shadowMap_.size()));
+      glUniform4f(lit.uniform("uShadowRange"), 0.0f, across, 1.0f - across, 1.0f);
+      glUniform3fv(lit.uniform("uViewDir"), 1, glm::value_ptr(cam.transform().forward()));
       glUniform1i(lit.uniform("uShadowMap"), 1);
     }
   }

@@ -111,7 +111,9 @@ class SceneRenderer {
   std::vector<Item> items_;
   std::vector<Instance> instances_;
   ShadowMap shadowMap_;
-  ShadowView shadowView_;
+  ShadowView shadowViews_[2];  // the near cascade's and the far one's (the same with one)
+  glm::mat4 shadowLookups_[2]{glm::mat4(1.0f), glm::mat4(1.0f)};  // into each one's part of the map
+  float shadowSplit_ = 0.0f;  // metres from the camera where the far cascade starts
   bool shadowsDrawn_ = false;
   FrameTarget target_;
   uint64_t frames_ = 0;

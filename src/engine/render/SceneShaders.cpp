@@ -25,9 +25,10 @@ out vec2 vUv;
 out vec4 vCol;
 out vec3 vWorld;
 #if SHADOW_SAMPLES > 0
-uniform mat4 uShadowMat;
-uniform float uShadowNormalOffset;
-out vec3 vShadow;
+uniform mat4 uShadowMat[2];        // world to each cascade's map
+uniform vec2 uShadowNormalOffset;  // for each cascade: about a texel, in metres
+out vec3 vShadow0;
+out vec3 vShadow1;
 #endif
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
@@ -38,7 +39,9 @@ void main() {
   vCol = aCol * iColor;
 #if SHADOW_SAMPLES > 0
   // Looked up a little off the surface, along its normal: no self-shadowing stripes ("acne").
-  vShadow = (uShadowMat * vec4(w.xyz + normalize(vNrm) * uShadowNormalOffset, 1.0)).xyz;
+  vec3 n = normalize(vNrm);
+  vShadow0 = (uShadowMat[0] * vec4(w.xyz + n * uShadowNormalOffset.x, 1.0)).xyz;
+  vShadow1 = (uShadowMat[1] * vec4(w.xyz + n * uShadowNormalOffset.y, 1.0)).xyz;
 #endif
   gl_Position = uViewProj * w;
 }
@@ -69,23 +72,31 @@ uniform float uUnlit;
 uniform vec3 uEmission;
 out vec4 fragColor;
 #if SHADOW_SAMPLES > 0
-in vec3 vShadow;
+in vec3 vShadow0;
+in vec3 vShadow1;
 uniform highp sampler2DShadow uShadowMap;
-uniform vec3 uShadowParams;  // texel size, strength, distance where shadows end
-float sunShadow() {
-  if (vShadow.x <= 0.0 || vShadow.x >= 1.0 || vShadow.y <= 0.0 || vShadow.y >= 1.0 || vShadow.z >= 1.0)
+uniform vec3 uShadowParams;  // strength, distance where shadows end, distance where the far cascade starts
+uniform vec2 uShadowTexel;   // half a texel of the map, across and up
+uniform vec4 uShadowRange;   // the near cascade's part of the map across (from, to), the far one's
+uniform vec3 uViewDir;       // the camera's forward: the cascades split the view by depth
+float sunShadow(float dist) {
+  bool nearPart = dot(vWorld - uCamPos, uViewDir) < uShadowParams.z;
+  vec3 p = nearPart ? vShadow0 : vShadow1;
+  vec2 range = nearPart ? uShadowRange.xy : uShadowRange.zw;
+  if (p.x <= range.x + uShadowTexel.x || p.x >= range.y - uShadowTexel.x || p.y <= 0.0 || p.y >= 1.0 ||
+      p.z >= 1.0)
     return 1.0;
 #if SHADOW_SAMPLES >= 4
-  float t = uShadowParams.x;
-  float s = texture(uShadowMap, vShadow + vec3(-t, -t, 0.0)) + texture(uShadowMap, vShadow + vec3(t, -t, 0.0)) +
-            texture(uShadowMap, vShadow + vec3(-t, t, 0.0)) + texture(uShadowMap, vShadow + vec3(t, t, 0.0));
+  vec2 t = uShadowTexel;
+  float s = texture(uShadowMap, p + vec3(-t.x, -t.y, 0.0)) + texture(uShadowMap, p + vec3(t.x, -t.y, 0.0)) +
+            texture(uShadowMap, p + vec3(-t.x, t.y, 0.0)) + texture(uShadowMap, p + vec3(t.x, t.y, 0.0));
   s *= 0.25;
 #else
-  float s = texture(uShadowMap, vShadow);
+  float s = texture(uShadowMap, p);
 #endif
   // Faded out toward the end of the shadowed distance rather than cut.
-  float fade = clamp((length(vWorld - uCamPos) - uShadowParams.z * 0.8) / (uShadowParams.z * 0.2), 0.0, 1.0);
-  return mix(1.0 - uShadowParams.y * (1.0 - s), 1.0, fade);
+  float fade = clamp((dist - uShadowParams.y * 0.8) / (uShadowParams.y * 0.2), 0.0, 1.0);
+  return mix(1.0 - uShadowParams.x * (1.0 - s), 1.0, fade);
 }
 #endif
 vec3 decodeGamma(vec3 c) {  // c^2.2
@@ -110,14 +121,15 @@ void main() {
   vec3 n = normalize(vNrm);
   if (dot(n, uCamPos - vWorld) < 0.0) n = -n;
   float sun = max(dot(n, uSunDir), 0.0);
+  float dist = length(vWorld - uCamPos);
 #if SHADOW_SAMPLES > 0
-  if (sun > 0.0) sun *= sunShadow();
+  if (sun > 0.0) sun *= sunShadow(dist);
 #endif
   vec3 ambient = mix(uAmbientGround, uAmbientSky, 0.5 + 0.5 * n.y);
   vec3 lit = filmic((albedo.rgb * (ambient + uSunColor * sun) + uEmission) * uExposure);
   vec3 c = encodeGamma(mix(lit, albedo.rgb + uEmission, uUnlit));
   float f = 0.0;
-  if (uFog.z > 0.5) f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  if (uFog.z > 0.5) f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   fragColor = vec4(mix(c, uFogColor, f * f * (3.0 - 2.0 * f)), albedo.a);
 }
 )";

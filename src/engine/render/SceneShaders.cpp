@@ -161,11 +161,16 @@ const char* const kDepthFs = R"(
 void main() {}
 )";
 
+// The view ray through each corner of a triangle over the screen: the point on the far plane
+// less the camera, both before the divide by w, which is linear across the screen.
 const char* const kSkyVs = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+out vec3 vRay;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vec4 a = uInvViewProj * vec4(p, 1.0, 1.0);
+  vRay = a.xyz - uCamPos * a.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -173,16 +178,13 @@ void main() {
 // A gradient from the ground colour below the horizon through the horizon colour to the sky
 // overhead, with a slight dither so that the wide soft steps do not band.
 const char* const kSkyFs = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
+in vec3 vRay;
 uniform vec3 uSky;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 out vec4 fragColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(a.xyz / a.w - uCamPos);
+  vec3 dir = normalize(vRay);
   vec3 c = dir.y >= 0.0 ? mix(uHorizon, uSky, pow(clamp(dir.y, 0.0, 1.0), 0.6))
                         : mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
   float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));

@@ -507,7 +507,8 @@ def switch_cutscene(root, a):
                 {'name': 'Driver', 'position': [2.2, 0, 1],
                  'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': 'character'},
                                 {'type': 'MeshRenderer', 'material': {'color': [0.95, 0.55, 0.15, 1]}}]},
-                {'name': 'UI', 'components': [{'type': 'Canvas', 'sortingOrder': 20}, {'type': 'RectTransform'},
+                {'name': 'UI', 'components': [{'type': 'Canvas', 'scaleMode': 'FitInside', 'sortingOrder': 20},
+                                              {'type': 'RectTransform'},
                                               {'type': 'panelSwitch'}],
                  'children': [{'name': 'Skip', 'components': [
                      {'type': 'RectTransform', 'anchorMin': [1, 1], 'anchorMax': [1, 1], 'pivot': [1, 1],
@@ -515,8 +516,9 @@ def switch_cutscene(root, a):
                      {'type': 'Image', 'sprite': 'button'},
                      {'type': 'Button', 'onClick': [{'target': f'{cut}@cutscene_1', 'method': 'skip'}]}],
                      'children': [{'name': 'Label', 'components': [
-                         {'type': 'RectTransform', 'anchorMin': [0, 0], 'anchorMax': [1, 1]},
-                         {'type': 'Text', 'text': 'Skip', 'fontSize': 28, 'alignment': 'MiddleCenter'}]}]}]},
+                         {'type': 'RectTransform', 'anchorMin': [0, 0], 'anchorMax': [1, 1], 'sizeDelta': [0, 0]},
+                         {'type': 'Text', 'text': 'Skip', 'fontSize': 28, 'alignment': 'MiddleCenter',
+                          'bestFit': True}]}]}]},
             ]}
 
 

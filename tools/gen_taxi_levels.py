@@ -352,7 +352,8 @@ def cutscene_prefab():
         'children': [
             {'name': 'Camera', 'active': False, 'components': [{'type': 'Camera', 'depth': 5, 'farClipPlane': 600}]},
             {'name': 'Levels', 'children': groups},
-            {'name': 'UI', 'components': [{'type': 'Canvas', 'sortingOrder': 20}, {'type': 'RectTransform'}],
+            {'name': 'UI', 'components': [{'type': 'Canvas', 'scaleMode': 'FitInside', 'sortingOrder': 20},
+                                          {'type': 'RectTransform'}],
              'children': [{'name': 'Skip', 'active': False, 'components': [
                  {'type': 'RectTransform', 'anchorMin': [1, 1], 'anchorMax': [1, 1], 'pivot': [1, 1],
                   'anchoredPosition': [-20, -20], 'sizeDelta': [160, 60]},
@@ -360,8 +361,9 @@ def cutscene_prefab():
                  {'type': 'Button', 'onClick': [{'target': '/TaxiCutscenes@cutsceneController',
                                                  'method': 'skipCutscene'}]}],
                  'children': [{'name': 'Label', 'components': [
-                     {'type': 'RectTransform', 'anchorMin': [0, 0], 'anchorMax': [1, 1]},
-                     {'type': 'Text', 'text': 'Skip', 'fontSize': 28, 'alignment': 'MiddleCenter'}]}]}]}]}
+                     {'type': 'RectTransform', 'anchorMin': [0, 0], 'anchorMax': [1, 1], 'sizeDelta': [0, 0]},
+                     {'type': 'Text', 'text': 'Skip', 'fontSize': 28, 'alignment': 'MiddleCenter',
+                      'bestFit': True}]}]}]}]}
 
 
 def marker(name, for_vehicle, color):
@@ -374,11 +376,12 @@ def marker(name, for_vehicle, color):
 
 
 def flow_prefab():
-    hud = {'name': 'HUD', 'components': [{'type': 'Canvas', 'sortingOrder': 5}, {'type': 'RectTransform'}], 'children': [
+    hud = {'name': 'HUD', 'components': [{'type': 'Canvas', 'scaleMode': 'FitInside', 'sortingOrder': 5},
+                                         {'type': 'RectTransform'}], 'children': [
         {'name': 'Patients', 'components': [
             {'type': 'RectTransform', 'anchorMin': [0.5, 1], 'anchorMax': [0.5, 1], 'pivot': [0.5, 1],
              'anchoredPosition': [0, -90], 'sizeDelta': [200, 50]},
-            {'type': 'Text', 'text': '0/0', 'fontSize': 32, 'alignment': 'MiddleCenter'}]},
+            {'type': 'Text', 'text': '0/0', 'fontSize': 32, 'alignment': 'MiddleCenter', 'bestFit': True}]},
         {'name': 'FlightBar', 'children': [{'name': 'Fill', 'active': False, 'components': [
             {'type': 'RectTransform', 'anchorMin': [0, 0.5], 'anchorMax': [0, 0.5], 'pivot': [0, 0.5],
              'anchoredPosition': [20, 0], 'sizeDelta': [260, 24]},

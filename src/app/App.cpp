@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -58,8 +59,9 @@ struct Options {
   bool fullscreen = false;
   std::optional<fs::path> screenshot;
   bool validate = false;
-  std::string scene;         // the scene to start in (build index or name); empty: build index 0
-  std::optional<int> level;  // a level of level mode to start in, through the start-up scene
+  std::string scene;          // the scene to start in (build index or name); empty: build index 0
+  std::optional<int> level;   // a level of level mode to start in, through the start-up scene
+  int width = 0, height = 0;  // --size: the window's (or the headless screen's) pixels; 0: default
 };
 
 // A command line error that the caller reports as one line with exit code 2.
@@ -193,6 +195,7 @@ int runGame(const Options& opt, const WindowRunner& window) {
   }
 
   World world(pack);
+  if (opt.width > 0) Screen::set(world, opt.width, opt.height);  // the window sets it again when it opens
   auto store = std::shared_ptr<Store>(SqliteStore::open(storeFile));
   world.provide<Store>(store);
   NavMesh::setCacheFolder(storeFile.parent_path() / "navmesh");  // built meshes, for the next run
@@ -262,6 +265,8 @@ int runGame(const Options& opt, const WindowRunner& window) {
     if (opt.fullscreen) req.fullscreen = true;
     if (opt.windowed) req.fullscreen = false;
     req.frames = opt.frames;
+    req.width = opt.width;
+    req.height = opt.height;
     req.screenshot = opt.screenshot;
     req.screenshotDir = storeFile.parent_path().parent_path() / "screenshots";
     return window(world, req);
@@ -342,6 +347,10 @@ int run(int argc, char** argv, const WindowRunner& window) {
                      "Start level N of the pack's level mode directly, as if picked in the level grid "
                      "(nothing is unlocked by it)")
           ->check(CLI::PositiveNumber);
+  std::string size;
+  auto* sizeOpt = cli.add_option("--size", size,
+                                 "The window's size in pixels, WIDTHxHEIGHT such as 720x1280 (headless: the "
+                                 "screen's)");
   cli.add_flag("--validate", opt.validate,
                "Only check every file of the pack; exit 0 if it is valid, else 2");
   windowedOpt->excludes(fullscreenOpt);
@@ -363,6 +372,12 @@ int run(int argc, char** argv, const WindowRunner& window) {
   if (screenshotOpt->count()) opt.screenshot = fs::path(screenshot);
 
   try {
+    if (sizeOpt->count()) {
+      char x = 0, extra = 0;
+      if (std::sscanf(size.c_str(), "%d%c%d%c", &opt.width, &x, &opt.height, &extra) != 3 || x != 'x' ||
+          opt.width <= 0 || opt.height <= 0 || opt.width > 8192 || opt.height > 8192)
+        throw Refused{"--size '" + size + "': expected WIDTHxHEIGHT in pixels (1 to 8192), such as 720x1280"};
+    }
     return runGame(opt, window);
   } catch (const LoadError& e) {
     std::cerr << log::oneLine(e.what()) << std::endl;

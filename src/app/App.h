@@ -21,6 +21,7 @@ namespace ft::app {
 struct WindowRequest {
   std::optional<bool> fullscreen;  // --fullscreen / --windowed; unset: the player's setting
   std::optional<int> frames;
+  int width = 0, height = 0;  // --size (0: the default window)
   std::optional<std::filesystem::path> screenshot;
   std::filesystem::path screenshotDir;  // where F12 pictures go
 };

@@ -6,6 +6,8 @@ int main(int argc, char** argv) {
     ft::render::WindowRunOptions opt;
     opt.fullscreen = req.fullscreen;
     opt.frames = req.frames;
+    opt.width = req.width;
+    opt.height = req.height;
     opt.screenshot = req.screenshot;
     opt.screenshotDir = req.screenshotDir;
     return ft::render::runWindow(world, opt);

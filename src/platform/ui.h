@@ -87,11 +87,22 @@ struct Rect {
 
 // ---- canvas and layout -------------------------------------------------------------------------
 
+// How a canvas scales its reference layout to the screen.
+//   MatchWidthOrHeight: the width and height ratios blended by matchWidthOrHeight (a screen of
+//     another shape than the reference gets a canvas narrower or shorter than the reference, so a
+//     layout that spreads across the reference may overlap or leave the screen).
+//   FitInside: the smaller of the two ratios, so the whole reference layout fits in the screen in
+//     both directions; the canvas is then at least the reference in width and height, the extra
+//     room going between what is anchored to opposite edges (corner controls stay in the corners).
+enum class CanvasScaleMode { MatchWidthOrHeight, FitInside };
+
 // The root of a UI tree; scales its UI to the screen. Only screen-space overlay canvases exist.
 class Canvas final : public Component {
  public:
   glm::vec2 referenceResolution{1280.0f, 720.0f};
+  CanvasScaleMode scaleMode = CanvasScaleMode::MatchWidthOrHeight;
   // 0: scale with the width, 1: with the height; in between the two scales are blended in log space.
+  // Only MatchWidthOrHeight uses it.
   float matchWidthOrHeight = 0.5f;
   int sortingOrder = 0;
 
@@ -107,8 +118,10 @@ class Canvas final : public Component {
   ~Canvas() override;
 };
 
-// The scale a canvas with these settings gets on a screen of `screenSize` pixels.
-float canvasScaleFor(glm::vec2 screenSize, glm::vec2 referenceResolution, float matchWidthOrHeight);
+// The scale a canvas with these settings gets on a screen of `screenSize` pixels (1 for a size or
+// reference that is not positive).
+float canvasScaleFor(glm::vec2 screenSize, glm::vec2 referenceResolution, float matchWidthOrHeight,
+                     CanvasScaleMode mode = CanvasScaleMode::MatchWidthOrHeight);
 
 class RectTransform final : public Component {
  public:
@@ -191,10 +204,18 @@ enum class TextAnchor {
   LowerRight
 };
 
+// A label. It is drawn at fontSize canvas units times the player's text size setting; `wrap` breaks
+// its lines at the box's width (between words; a word is never cut). With `bestFit` the size shrinks
+// (it never grows) to the largest at which the text fits its box, wrapped when `wrap` is on, but
+// not below minFontSize; a text that does not fit even then is drawn at minFontSize and overflows
+// its box rather than being cut. The window build works the size out with its font's metrics.
 class Text final : public Graphic {
  public:
   int fontSize = 14;
   TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = true;
+  bool bestFit = false;
+  int minFontSize = 12;
 
   const std::string& text() const { return text_; }
   void setText(std::string t);

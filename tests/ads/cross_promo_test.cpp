@@ -112,7 +112,10 @@ TEST_F(CrossPromo, AScenesPlacementsRunWhileItRunsAndEndWithIt) {
   game::gameController::GamePlayOver = true;  // the level ends: no countdown over its result
   frames(60 * 65);
   EXPECT_FALSE(warning.activeSelf());
-  game::gameController::GamePlayOver = false;
+  EXPECT_FALSE(manager().isCounting);
+  game::gameController::GamePlayOver = false;  // continued after a video: the loop goes on
+  frames(1);
+  EXPECT_TRUE(manager().isCounting);
 
   scene.setActive(false);
   EXPECT_EQ(world->findByPath("/Promo/Panel")->transform().localScale().x, 0.0f);

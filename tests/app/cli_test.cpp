@@ -24,7 +24,7 @@ std::string script(const std::string& name) {
 TEST(Cli, HelpAndVersion) {
   ProgramRun help = runFieldtown("--help");
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* flag : {"--headless", "--pack", "--level", "--windowed", "--fullscreen"})
+  for (const char* flag : {"--headless", "--pack", "--level", "--windowed", "--fullscreen", "--size"})
     EXPECT_NE(help.output.find(flag), std::string::npos) << flag << "\n" << help.output;
   ProgramRun version = runFieldtown("--version");
   EXPECT_EQ(version.exitCode, 0);
@@ -36,7 +36,10 @@ TEST(Cli, BadCommandLinesAreRefused) {
        {"--frames -3", "--headless --windowed", "--pack ../ok --headless --frames 1",
         "--pack nowhere --headless --frames 1", "--headless --script /no/such/file.ft",
         "--pack ok --headless --frames 1 --scene 2", "--pack ok --headless --frames 1 --scene third",
-        "--headless --frames 1 --level 0", "--headless --frames 1 --level 2 --scene 1"}) {
+        "--headless --frames 1 --level 0", "--headless --frames 1 --level 2 --scene 1",
+        "--pack ok --headless --frames 1 --size 720", "--pack ok --headless --frames 1 --size 0x720",
+        "--pack ok --headless --frames 1 --size 720x1280x",
+        "--pack ok --headless --frames 1 --size 9000x720"}) {
     ProgramRun r = runFieldtown(args);
     EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
   }
@@ -95,6 +98,17 @@ TEST(Cli, StartsInTheSceneAskedForByIndexOrName) {
                                 script("second_scene.ft") + "'");
     EXPECT_EQ(r.exitCode, 0) << scene << "\n" << r.output;
   }
+}
+
+TEST(Cli, SizeSetsTheScreenOfAHeadlessRun) {
+  // The tap lands on the button in the middle of a portrait screen, on nothing at 1280 x 720.
+  ProgramRun portrait =
+      runFieldtown("--pack ok --headless --size 720x1280 --script '" + script("portrait_tap.ft") + "'");
+  EXPECT_EQ(portrait.exitCode, 0) << portrait.output;
+  ProgramRun landscape = runFieldtown("--pack ok --headless --script '" + script("portrait_tap.ft") + "'");
+  EXPECT_EQ(landscape.exitCode, 1) << landscape.output;
+  ProgramRun bad = runFieldtown("--pack ok --headless --frames 1 --size 720by1280");
+  EXPECT_NE(bad.output.find("--size '720by1280': expected WIDTHxHEIGHT"), std::string::npos) << bad.output;
 }
 
 TEST(Cli, StartsALevelDirectlyAndRefusesOneThePackLacks) {

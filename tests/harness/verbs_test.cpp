@@ -56,11 +56,14 @@ TEST(ScriptVerbs, BuiltInVerbsAreListedFirstThenAddedOnesByName) {
   const std::vector<std::string> expectations = script::expectationNames();
   EXPECT_EQ(expectations.front(), "text");
   EXPECT_EQ(expectations[14], "sound");
-  EXPECT_EQ(expectations.back(), "probeCount");
+  const std::vector<std::string> addedExpectations(expectations.begin() + 15, expectations.end());
+  EXPECT_TRUE(std::is_sorted(addedExpectations.begin(), addedExpectations.end()));
+  EXPECT_NE(std::find(addedExpectations.begin(), addedExpectations.end(), "probeCount"),
+            addedExpectations.end());
   ProbeWorld pw;
   ASSERT_FALSE(pw.run("expect nothing"));
-  EXPECT_NE(pw.runner->error().find("quit, url, sound, probeCount)"), std::string::npos)
-      << pw.runner->error();
+  EXPECT_NE(pw.runner->error().find("quit, url, sound, "), std::string::npos) << pw.runner->error();
+  EXPECT_NE(pw.runner->error().find("probeCount"), std::string::npos) << pw.runner->error();
 }
 
 TEST(ScriptVerbs, ANameTakenTwiceOrEmptyIsRefused) {

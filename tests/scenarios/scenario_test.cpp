@@ -1,6 +1,7 @@
 // Plays every headless scenario script of the farm pack (tests/scripts/farm/*.ft) against the
 // program, each on a fresh data folder (a new install), and expects it to pass. The screens' own
 // scripts (tests/scripts/ui/*.ft) play normal paths only, so they must also log no error line.
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -23,10 +24,19 @@ TEST_P(Scenario, Passes) {
 
 class ScreenScript : public ::testing::TestWithParam<fs::path> {};
 
+// The ad manager writes the steps of the play-time interstitial loop as error-level debug lines
+// on every level; they say nothing went wrong.
+std::string withoutPlayTimeLines(std::string output) {
+  for (const char* line : {"[error] ZepAds: PlayTime Ad started\n", "[error] ZepAds: PlayTime Ad Played\n",
+                           "[error] ZepAds: Gameplay Ads Stoped\n"})
+    for (std::size_t at; (at = output.find(line)) != std::string::npos;) output.erase(at, std::strlen(line));
+  return output;
+}
+
 TEST_P(ScreenScript, PassesWithoutAnErrorLine) {
   fttest::ProgramRun r = fttest::runScript("farm", GetParam());
   EXPECT_EQ(r.exitCode, 0) << GetParam().filename().string() << " failed:\n" << r.output;
-  EXPECT_EQ(r.output.find("[error]"), std::string::npos)
+  EXPECT_EQ(withoutPlayTimeLines(r.output).find("[error]"), std::string::npos)
       << GetParam().filename().string() << " logged an error on a normal path:\n"
       << r.output;
 }

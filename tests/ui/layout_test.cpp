@@ -35,6 +35,32 @@ TEST(CanvasScale, BlendsWidthAndHeightInLogSpace) {
         << c.screen.x << "x" << c.screen.y << " match " << c.match;
 }
 
+TEST(CanvasScale, FitInsideTakesTheSmallerRatio) {
+  struct Case {
+    glm::vec2 screen;
+    float scale;
+  };
+  const Case cases[] = {
+      {{1280, 720}, 1.0f},       // the reference itself
+      {{1920, 1080}, 1.5f},      // the same shape
+      {{720, 1280}, 0.5625f},    // portrait: the width decides
+      {{1080, 2340}, 0.84375f},  // a tall phone
+      {{2340, 1080}, 1.5f},      // a wide phone: the height decides
+  };
+  for (const Case& c : cases) {
+    float s = ft::canvasScaleFor(c.screen, {1280, 720}, 0.5f, ft::CanvasScaleMode::FitInside);
+    EXPECT_NEAR(s, c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
+    // The reference layout fits in both directions, touching the screen in one of them.
+    EXPECT_LE(1280 * s, c.screen.x + 1e-3f);
+    EXPECT_LE(720 * s, c.screen.y + 1e-3f);
+    EXPECT_TRUE(std::abs(1280 * s - c.screen.x) < 1e-3f || std::abs(720 * s - c.screen.y) < 1e-3f);
+  }
+  // The match setting is not used, and degenerate sizes scale by 1 as in the other mode.
+  EXPECT_EQ(ft::canvasScaleFor({720, 1280}, {1280, 720}, 0.0f, ft::CanvasScaleMode::FitInside),
+            ft::canvasScaleFor({720, 1280}, {1280, 720}, 1.0f, ft::CanvasScaleMode::FitInside));
+  EXPECT_EQ(ft::canvasScaleFor({720, 1280}, {0, 720}, 0.5f, ft::CanvasScaleMode::FitInside), 1.0f);
+}
+
 class Layout : public UiWorld {
  protected:
   ft::GameObject* root = nullptr;
@@ -103,6 +129,25 @@ TEST_F(Layout, ChildrenLayOutInTheirParentAndFollowItsScale) {
   ft::Screen::set(*world, 3200, 1440);
   expectRect(inner.rect(), 110, 60, 280, 180);
   expectRect(inner.screenRect(), 275, 840, 700, 450);
+}
+
+TEST_F(Layout, FitInsideKeepsCornersInTheCornersOfAPortraitScreen) {
+  ft::Screen::set(*world, 720, 1280);
+  auto* c = root->getComponent<ft::Canvas>();
+  c->scaleMode = ft::CanvasScaleMode::FitInside;
+  // The canvas is the reference's width and taller than the reference; it covers the whole screen.
+  EXPECT_NEAR(c->size().x, 1280.0f, 1e-3f);
+  EXPECT_NEAR(c->size().y, 1280.0f / 0.5625f, 1e-2f);
+  auto& topRight = rt(*root, {1, 1}, {1, 1}, {1, 1}, {-24, -24}, {180, 70});
+  auto& bottomLeft = rt(*root, {0, 0}, {0, 0}, {0, 0}, {24, 24}, {160, 70});
+  auto& middle = rt(*root, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {640, 400});
+  expectRect(topRight.screenRect(), 720 - 204 * 0.5625f, 24 * 0.5625f, 180 * 0.5625f, 70 * 0.5625f);
+  expectRect(bottomLeft.screenRect(), 24 * 0.5625f, 1280 - 94 * 0.5625f, 160 * 0.5625f, 70 * 0.5625f);
+  expectRect(middle.screenRect(), 360 - 320 * 0.5625f, 640 - 200 * 0.5625f, 640 * 0.5625f, 400 * 0.5625f);
+  // The default mode on the same screen makes a canvas narrower than the reference.
+  c->scaleMode = ft::CanvasScaleMode::MatchWidthOrHeight;
+  c->matchWidthOrHeight = 0.5f;
+  EXPECT_NEAR(c->size().x, 720.0f, 1e-3f);
 }
 
 TEST_F(Layout, WithoutACanvasScreenPixelsAreTheUnits) {

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/harness/PressCheck.h"
 #include "engine/harness/ScriptRunner.h"
 #include "engine/harness/ScriptVerbs.h"
 #include "platform/input.h"
@@ -25,22 +26,6 @@ InputSystem& inputOf(World& w) {
 ControlsSystem& controlsOf(World& w) {
   installInput(w);
   return *w.system<ControlsSystem>();
-}
-
-bool within(const GameObject& o, const GameObject& root) {
-  return &o == &root || o.transform().isChildOf(root.transform());
-}
-
-// What a press at a point would go to, for error lines.
-std::string describeHit(const UiHit& hit) {
-  std::string s = harness::describe(*hit.graphic);
-  if (hit.control && &hit.control->gameObject() != &hit.graphic->gameObject())
-    s += " (control " + harness::describe(*hit.control) + ")";
-  return s;
-}
-
-std::string formatPoint(glm::vec2 p) {
-  return fmt::format("({:g}, {:g})", p.x, p.y);
 }
 
 // "down", "up" or "tap" (down, a frame, up, a frame) on a press-and-release input.
@@ -83,26 +68,9 @@ void seconds(Context& s) {
 
 // The centre of a target's rect, after checking that a press there reaches it.
 glm::vec2 pressPointOf(World& w, const std::string& text) {
-  harness::Target t = target(w, text);
-  GameObject& o = *t.object;
-  if (!o.activeInHierarchy()) fail(harness::describe(o) + " is inactive");
-  auto* rt = o.getComponent<RectTransform>();
-  if (!rt) fail(harness::describe(o) + " has no RectTransform");
-  glm::vec2 point = rt->screenRect().center();
-  for (auto* sel : o.getComponents<Selectable>())
-    if (sel->enabled() && !sel->interactable()) fail(harness::describe(*sel) + " is not interactable");
-  UiHit hit = raycastUi(w, point);
-  if (!hit)
-    fail("nothing takes presses at " + formatPoint(point) + ", the centre of " + harness::describe(o));
-  if (!within(hit.graphic->gameObject(), o) && !(hit.control && &hit.control->gameObject() == &o))
-    fail(harness::describe(o) + " is covered at " + formatPoint(point) + ": the press goes to " +
-         describeHit(hit));
-  if (!hit.control)
-    for (Transform* p = &hit.graphic->transform(); p; p = p->parent())
-      for (auto* sel : p->gameObject().getComponents<Selectable>())
-        if (sel->enabled())
-          fail("the press is swallowed by " + harness::describe(*sel) + ", which is not interactable");
-  return point;
+  harness::PressCheck c = harness::checkPress(w, *target(w, text).object);
+  if (!c) fail(c.problem);
+  return c.point;
 }
 
 void tap(Context& s) {

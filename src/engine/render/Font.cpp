@@ -6,18 +6,17 @@
 #include <fstream>
 #include <stdexcept>
 
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STB_RECT_PACK_IMPLEMENTATION
+// The implementations are compiled once, in engine/ui/text_layout.cpp.
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
 namespace ft::render {
 
 namespace {
-constexpr int kFirst = 32;
-constexpr int kCount = 224;          // Latin-1 printable and a little more
-constexpr int kExtraFirst = 0x2000;  // punctuation: dashes, quotes, ellipsis, bullets
-constexpr int kExtraCount = 0x70;
+constexpr int kFirst = int(kFontFirst);
+constexpr int kCount = int(kFontCount);
+constexpr int kExtraFirst = int(kFontExtraFirst);
+constexpr int kExtraCount = int(kFontExtraCount);
 }  // namespace
 
 struct Font::Info {
@@ -42,15 +41,11 @@ struct Font::Atlas {
 };
 
 std::filesystem::path Font::defaultFile() {
-  if (const char* env = std::getenv("FT_FONT"); env && *env && std::filesystem::is_regular_file(env))
-    return env;
-  for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                        "/usr/share/fonts/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"})
-    if (std::filesystem::is_regular_file(p)) return p;
-  return {};
+  return FontMetrics::defaultFile();
 }
 
-Font::Font(const std::filesystem::path& file) : info_(std::make_unique<Info>()) {
+Font::Font(const std::filesystem::path& file)
+    : info_(std::make_unique<Info>()), metrics_(FontMetrics::load(file)) {  // throws for what is no font
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error(file.string() + ": cannot read the font");
   data_.assign(std::istreambuf_iterator<char>(in), {});
@@ -69,7 +64,9 @@ Font::Atlas& Font::atlasFor(float pixelSize, float& scale) {
   auto it = atlases_.find(size);
   if (it != atlases_.end()) return *it->second;
   // Window resizes change every text's pixel size; old sizes are dropped rather than kept forever.
-  if (atlases_.size() >= 24) atlases_.clear();
+  // A screen of labels fitted to their boxes may use some twenty sizes at once: the limit is well
+  // above that, so that no frame bakes its sizes again every time it is drawn.
+  if (atlases_.size() >= 48) atlases_.clear();
 
   auto a = std::make_unique<Atlas>();
   a->size = size;
@@ -99,62 +96,8 @@ Font::Atlas& Font::atlasFor(float pixelSize, float& scale) {
   return *atlases_.emplace(size, std::move(a)).first->second;
 }
 
-std::u32string decodeUtf8(std::string_view s) {
-  std::u32string out;
-  for (std::size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + std::size_t(len) > s.size()) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    bool ok = true;
-    for (int k = 1; k < len; ++k) {
-      unsigned char d = static_cast<unsigned char>(s[i + std::size_t(k)]);
-      if ((d & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    out.push_back(ok ? cp : 0xFFFD);
-    i += ok ? std::size_t(len) : 1;
-  }
-  return out;
-}
-
-std::string stripRichText(std::string_view s) {
-  static const char* tags[] = {"b", "i", "color", "size", "material", "quad"};
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '<') {
-      std::size_t close = s.find('>', i);
-      if (close != std::string_view::npos) {
-        std::string_view inner = s.substr(i + 1, close - i - 1);
-        if (!inner.empty() && inner[0] == '/') inner.remove_prefix(1);
-        std::string_view name = inner.substr(0, inner.find('='));
-        bool known = false;
-        for (const char* t : tags) known |= name == t;
-        if (known) {
-          i = close;
-          continue;
-        }
-      }
-    }
-    out.push_back(s[i]);
-  }
-  return out;
-}
-
 float Font::measure(std::string_view text, float pixelSize) {
-  float scale = 1;
-  Atlas& a = atlasFor(pixelSize, scale);
-  float w = 0;
-  for (char32_t c : decodeUtf8(stripRichText(text))) {
-    const stbtt_packedchar* g = a.glyph(c);
-    if (!g) g = a.glyph(U'?');
-    w += g->xadvance * scale;
-  }
-  return w;
+  return metrics_->width(shownText(text), std::clamp(pixelSize, 4.0f, 512.0f));
 }
 
 TextLayout Font::layout(std::string_view text, Rect rect, float pixelSize, TextAnchor alignment, bool wrap) {
@@ -162,55 +105,9 @@ TextLayout Font::layout(std::string_view text, Rect rect, float pixelSize, TextA
   Atlas& a = atlasFor(pixelSize, scale);
   TextLayout out;
   out.atlas = a.texture;
-  std::u32string cps = decodeUtf8(stripRichText(text));
-
-  auto advance = [&](char32_t c) {
-    const stbtt_packedchar* g = a.glyph(c);
-    if (!g) g = a.glyph(U'?');
-    return g->xadvance * scale;
-  };
-  // Break into lines: explicit newlines, then word wrap at the rect's width.
-  std::vector<std::u32string> lines;
-  std::u32string line;
-  float lineW = 0;
-  std::size_t i = 0;
-  auto flush = [&] {
-    while (!line.empty() && line.back() == U' ') line.pop_back();
-    lines.push_back(line);
-    line.clear();
-    lineW = 0;
-  };
-  while (i < cps.size()) {
-    char32_t c = cps[i];
-    if (c == U'\n') {
-      flush();
-      ++i;
-      continue;
-    }
-    if (c == U'\r') {
-      ++i;
-      continue;
-    }
-    // The next word (with its leading spaces).
-    std::size_t j = i;
-    while (j < cps.size() && cps[j] == U' ') ++j;
-    while (j < cps.size() && cps[j] != U' ' && cps[j] != U'\n') ++j;
-    std::u32string word = cps.substr(i, j - i);
-    float ww = 0;
-    for (char32_t w : word) ww += advance(w);
-    if (wrap && !line.empty() && lineW + ww > rect.width + 0.5f) {
-      flush();
-      std::size_t k = 0;
-      while (k < word.size() && word[k] == U' ') ++k;
-      word = word.substr(k);
-      ww = 0;
-      for (char32_t w : word) ww += advance(w);
-    }
-    line += word;
-    lineW += ww;
-    i = j;
-  }
-  flush();
+  // The lines are broken with the font's metrics, as best fit measures them (engine/ui/text_layout).
+  float want = std::clamp(pixelSize, 4.0f, 512.0f);  // as the atlas is chosen
+  std::vector<TextLine> lines = breakLines(shownText(text), rect.width, want, *metrics_, wrap);
 
   float lineHeight = (a.ascent - a.descent + a.lineGap) * scale;
   float textHeight = lineHeight * float(lines.size()) - a.lineGap * scale;
@@ -220,8 +117,7 @@ TextLayout Font::layout(std::string_view text, Rect rect, float pixelSize, TextA
                          : rect.y + rect.height - textHeight;
   float minX = 1e30f, maxX = -1e30f;
   for (std::size_t l = 0; l < lines.size(); ++l) {
-    float w = 0;
-    for (char32_t c : lines[l]) w += advance(c);
+    float w = lines[l].width;
     float x = col == 0 ? rect.x : col == 1 ? rect.x + (rect.width - w) * 0.5f : rect.x + rect.width - w;
     // Whole pixels keep small text crisp.
     x = std::round(x);
@@ -229,7 +125,7 @@ TextLayout Font::layout(std::string_view text, Rect rect, float pixelSize, TextA
     minX = std::min(minX, x);
     maxX = std::max(maxX, x + w);
     float penX = 0;
-    for (char32_t c : lines[l]) {
+    for (char32_t c : lines[l].text) {
       const stbtt_packedchar* g = a.glyph(c);
       if (!g) g = a.glyph(U'?');
       if (c != U' ') {

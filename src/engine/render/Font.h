@@ -14,6 +14,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/ui/text_layout.h"
 #include "platform/ui.h"
 
 namespace ft::render {
@@ -40,12 +41,14 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  // Lays `text` out in `rect` (pixels, y down) at `pixelSize`; wraps words wider than the rect when
-  // `wrap` is on. Rich-text tags (<b>, <i>, <color=...>, <size=...>) are left out of the drawing.
+  // Lays `text` out in `rect` (pixels, y down) at `pixelSize`; with `wrap` the lines break as
+  // breakLines breaks them. Rich-text tags (<b>, <i>, <color=...>, <size=...>) are left out of the drawing.
   TextLayout layout(std::string_view text, Rect rect, float pixelSize, TextAnchor alignment,
                     bool wrap = true);
   // The width of one line of text in pixels.
   float measure(std::string_view text, float pixelSize);
+  // The metrics the lines are broken with (and best fit measures with).
+  const FontMetrics& metrics() const { return *metrics_; }
 
  private:
   struct Atlas;
@@ -53,12 +56,8 @@ class Font {
   std::vector<unsigned char> data_;
   struct Info;
   std::unique_ptr<Info> info_;
+  std::shared_ptr<const FontMetrics> metrics_;
   std::map<int, std::unique_ptr<Atlas>> atlases_;
 };
-
-// Codepoints of UTF-8 text (malformed bytes become U+FFFD).
-std::u32string decodeUtf8(std::string_view s);
-// The text without rich-text tags.
-std::string stripRichText(std::string_view s);
 
 }  // namespace ft::render

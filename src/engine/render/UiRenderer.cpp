@@ -297,8 +297,6 @@ void UiRenderer::drawText(const Text& t) {
   RectTransform* rt = t.rectTransform();
   if (!rt) return;
   Rect r = rt->screenRect();
-  float scale = rt->canvasScale();
-  glm::vec3 s = t.transform().lossyScale();
   glm::vec4 color = t.finalColor();
   // A label the colour of the panel it sits on would vanish: it is drawn dark on light panels and
   // light on dark ones instead.
@@ -311,8 +309,8 @@ void UiRenderer::drawText(const Text& t) {
         color = glm::vec4(swap, color.w);
       }
     }
-  // The player's text size setting scales every label (they wrap inside their rects).
-  text(t.text(), r, float(t.fontSize) * scale * std::abs(s.y) * textScale_, t.alignment, color, true);
+  // The player's text size setting scales every label; best fit shrinks it back into its rect.
+  text(t.text(), r, textPixelSize(t, font_->metrics(), textScale_), t.alignment, color, t.wrap);
 }
 
 void UiRenderer::drawTree(GameObject& o, bool root) {

@@ -89,8 +89,9 @@ using namespace uidetail;
 
 // ---- Canvas -----------------------------------------------------------------------------------
 
-float canvasScaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
+float canvasScaleFor(glm::vec2 screen, glm::vec2 reference, float match, CanvasScaleMode mode) {
   if (!(reference.x > 0 && reference.y > 0 && screen.x > 0 && screen.y > 0)) return 1.0f;
+  if (mode == CanvasScaleMode::FitInside) return std::min(screen.x / reference.x, screen.y / reference.y);
   float m = std::clamp(match, 0.0f, 1.0f);
   float logW = std::log2(screen.x / reference.x);
   float logH = std::log2(screen.y / reference.y);
@@ -99,7 +100,8 @@ float canvasScaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
 
 float Canvas::scaleFactor() const {
   ScreenState s = Screen::of(world());
-  return canvasScaleFor({float(s.width), float(s.height)}, referenceResolution, matchWidthOrHeight);
+  return canvasScaleFor({float(s.width), float(s.height)}, referenceResolution, matchWidthOrHeight,
+                        scaleMode);
 }
 
 bool Canvas::isRootCanvas() const {

@@ -24,6 +24,7 @@ using namespace uidetail;
                             {"LowerRight", 8}});
   registerEnum<ImageType>({{"Simple", 0}, {"Sliced", 1}, {"Filled", 2}});
   registerEnum<FillMethod>({{"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2}});
+  registerEnum<CanvasScaleMode>({{"MatchWidthOrHeight", 0}, {"FitInside", 1}});
   registerEnum<Transition>({{"None", 0}, {"ColorTint", 1}});
   registerEnum<ScrollbarDirection>(
       {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
@@ -35,6 +36,7 @@ using namespace uidetail;
 
 FT_COMPONENT(Canvas) {
   t.field("referenceResolution", &Canvas::referenceResolution);
+  t.field("scaleMode", &Canvas::scaleMode);
   t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
   t.field("sortingOrder", &Canvas::sortingOrder);
   t.onePerObject();
@@ -59,6 +61,9 @@ FT_COMPONENT(Text) {
       "text", [](const Text& x) { return x.text(); }, [](Text& x, const std::string& s) { x.setText(s); });
   t.field("fontSize", &Text::fontSize);
   t.field("alignment", &Text::alignment);
+  t.field("wrap", &Text::wrap);
+  t.field("bestFit", &Text::bestFit);
+  t.field("minFontSize", &Text::minFontSize);
 }
 
 FT_COMPONENT(Image) {

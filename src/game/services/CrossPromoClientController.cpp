@@ -2,6 +2,7 @@
 
 #include "game/ads/ZEPAdsManager.h"
 #include "platform/device.h"
+#include "platform/log.h"
 #include "platform/reflect.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -14,7 +15,47 @@ void scale(ft::GameObject* o, float s) {
   if (o) o->transform().setLocalScale(glm::vec3(s));
 }
 
+// Places a rect for a screen: its anchors and pivot at the placement's anchor (when it gives one),
+// then its position.
+void place(ft::RectTransform& r, const CrossPromoModel& m) {
+  const glm::vec2 a = m.anchor;
+  if (a.x >= 0 && a.x <= 1 && a.y >= 0 && a.y <= 1) {
+    r.anchorMin = a;
+    r.anchorMax = a;
+    r.pivot = a;
+  }
+  r.anchoredPosition = {m.iconPosition.x, m.iconPosition.y};
+}
+
+// Entries that name their game: the store address from the pack's settings; the running game's
+// own entry is taken out of the list.
+void resolveEntries(std::vector<Icon_URL>& entries, const std::string& self, const std::string& storePage,
+                    bool& reported) {
+  std::erase_if(entries, [&](const Icon_URL& e) { return !e.app.empty() && e.app == self; });
+  for (Icon_URL& e : entries) {
+    if (e.app.empty() || !e.url.empty()) continue;
+    if (storePage.empty()) {
+      if (!reported)
+        ft::log::error(
+            "CrossPromoClientController: the pack has no setting 'storeDetailsPage': the "
+            "promoted games have no store address");
+      reported = true;
+      continue;
+    }
+    e.url = storePage + e.app;
+  }
+}
+
 }  // namespace
+
+void CrossPromoClientController::awake() {
+  ft::World& w = ft::World::current();
+  const std::string self = w.device().applicationIdentifier();
+  const std::string storePage = w.settings().value("storeDetailsPage");
+  bool reported = false;
+  resolveEntries(IconData, self, storePage, reported);
+  resolveEntries(bannerData, self, storePage, reported);
+}
 
 void CrossPromoClientController::onEnable() {
   if (!listenersAdded_) {
@@ -87,7 +128,7 @@ void CrossPromoClientController::ShowIcons(ScreeName s) {
     const CrossPromoModel& m = _crossPromoModel[i];
     if (_hideButton) _hideButton->setActive(m.hideButtonShowstatus == StatusOfCrossButtonShow::YES);
     if (auto* r = _CrossPromoPannel ? _CrossPromoPannel->getComponent<ft::RectTransform>() : nullptr) {
-      r->anchoredPosition = {m.iconPosition.x, m.iconPosition.y};
+      place(*r, m);
       r->sizeDelta = m.iconSize;
     }
   }
@@ -103,7 +144,7 @@ void CrossPromoClientController::ShowCustomBannerAd(ScreeName s) {
   const int i = static_cast<int>(s);
   if (i >= 0 && i <= 3 && i < static_cast<int>(_crossPromoBANNER.size()))
     if (auto* r = BannerAd ? BannerAd->getComponent<ft::RectTransform>() : nullptr)
-      r->anchoredPosition = {_crossPromoBANNER[i].iconPosition.x, _crossPromoBANNER[i].iconPosition.y};
+      place(*r, _crossPromoBANNER[i]);
   scale(BannerAd.get(), 1);
 }
 
@@ -141,6 +182,7 @@ FT_RECORD(Icon_URL) {
   t.field("icon", &Icon_URL::icon);
   t.field("url", &Icon_URL::url);
   t.field("On", &Icon_URL::On);
+  t.field("app", &Icon_URL::app);
 }
 
 FT_RECORD(CrossPromoModel) {
@@ -148,6 +190,7 @@ FT_RECORD(CrossPromoModel) {
   t.field("hideButtonShowstatus", &CrossPromoModel::hideButtonShowstatus);
   t.field("iconPosition", &CrossPromoModel::iconPosition);
   t.field("iconSize", &CrossPromoModel::iconSize);
+  t.field("anchor", &CrossPromoModel::anchor);
 }
 
 FT_COMPONENT(CrossPromoClientController) {
@@ -165,6 +208,7 @@ FT_COMPONENT(CrossPromoClientController) {
   t.field("_hideButton", &CrossPromoClientController::_hideButton);
   t.runtimeField("HideFlag", &CrossPromoClientController::HideFlag);
   t.field("BannerAd", &CrossPromoClientController::BannerAd);
+  t.field("newGamesTile", &CrossPromoClientController::newGamesTile);
   t.method("ShowIcons", &CrossPromoClientController::ShowIcons);
   t.method("HideIcons", &CrossPromoClientController::HideIcons);
   t.method("ShowCustomBannerAd", &CrossPromoClientController::ShowCustomBannerAd);

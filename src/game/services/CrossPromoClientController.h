@@ -1,6 +1,11 @@
 // The maker's own promotions: an icon button and a banner image, each cycling through its entries
 // every 5 real seconds; a tap opens the store address of the entry on show. Entries and per-screen
-// placements are scene data. The whole is switched by the ad manager's `cp_on`.
+// placements are scene data (nothing is downloaded). The whole is switched by the ad manager's
+// `cp_on`.
+//
+// An entry may name the promoted game by its application identifier (`app`) in place of an
+// address: its address is then the pack setting "storeDetailsPage" followed by the identifier, and
+// the entry of the running game itself is left out of the cycle (a game does not promote itself).
 #pragma once
 
 #include <string>
@@ -23,6 +28,7 @@ struct Icon_URL {
   const ft::Sprite* icon = nullptr;
   std::string url;
   bool On = true;
+  std::string app;  // the promoted game's application identifier (see the top of this file)
 };
 
 enum class ScreeName : int { MainMenu = 0, Loading = 1, GamePlay = 2, ItemSelection = 3 };
@@ -33,6 +39,10 @@ struct CrossPromoModel {
   StatusOfCrossButtonShow hideButtonShowstatus = StatusOfCrossButtonShow::NO;
   glm::vec3 iconPosition{0.0f};
   glm::vec2 iconSize{100.0f, 100.0f};
+  // Where the position is measured from: a point of the screen (0..1, 0..1 from the bottom left)
+  // that becomes the anchors and the pivot, so (0, 0.5) puts the panel's left middle
+  // `iconPosition` away from the screen's left middle. Outside 0..1 (the default): the anchors stay.
+  glm::vec2 anchor{-1.0f, -1.0f};
 };
 
 class CrossPromoClientController : public ft::Component {
@@ -51,7 +61,10 @@ class CrossPromoClientController : public ft::Component {
   ft::Ref<ft::GameObject> _hideButton;
   bool HideFlag = false;
   ft::Ref<ft::GameObject> BannerAd;
+  // The "New games" tile over the main menu: shown with the promotions, hidden without them.
+  ft::Ref<ft::GameObject> newGamesTile;
 
+  void awake() override;
   void onEnable() override;
   void ShowIcons(ScreeName _screenName);
   void HideIcons();

@@ -129,16 +129,20 @@ class Lighting : public RenderWorld {
 
 TEST_F(Lighting, TheSunCastsShadowsThatTheLowQualityLeavesOut) {
   const glm::vec3 inShadow(0, 0, 1.4f), inSun(3, 0, 1.4f), beside(-3, 0, 1.4f);
-  for (auto level : {ft::QualityLevel::Medium, ft::QualityLevel::High}) {
-    SCOPED_TRACE(ft::RenderQuality::name(level));
-    ft::RenderQuality::set(*world, level);
-    auto px = frame();
-    EXPECT_GT(renderer->stats().shadowCasters, 0);
-    EXPECT_LT(brightness(px, inShadow), brightness(px, inSun) * 17 / 20) << "the post's shadow";
-    EXPECT_NEAR(brightness(px, inSun), brightness(px, beside), 6) << "open ground is evenly lit (no acne)";
-    // The shadow starts at the foot of the post (it does not float off it).
-    EXPECT_LT(brightness(px, {0, 0, 0.6f}), brightness(px, inSun) * 17 / 20);
-  }
+  // From 20 m up the ground lies in the far cascade, from 7 m in the near one.
+  for (float height : {20.0f, 7.0f})
+    for (auto level : {ft::QualityLevel::Medium, ft::QualityLevel::High}) {
+      SCOPED_TRACE(std::string(ft::RenderQuality::name(level)) + " from " + std::to_string(height) + " m");
+      cam->transform().setPosition({0, height, 2});
+      ft::RenderQuality::set(*world, level);
+      auto px = frame();
+      EXPECT_GT(renderer->stats().shadowCasters, 0);
+      EXPECT_LT(brightness(px, inShadow), brightness(px, inSun) * 17 / 20) << "the post's shadow";
+      EXPECT_NEAR(brightness(px, inSun), brightness(px, beside), 6) << "open ground is evenly lit (no acne)";
+      // The shadow starts at the foot of the post (it does not float off it).
+      EXPECT_LT(brightness(px, {0, 0, 0.6f}), brightness(px, inSun) * 17 / 20);
+    }
+  cam->transform().setPosition({0, 20, 2});
   ft::RenderQuality::set(*world, ft::QualityLevel::Low);
   auto px = frame();
   EXPECT_EQ(renderer->stats().shadowCasters, 0);

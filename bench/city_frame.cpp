@@ -1,12 +1,17 @@
-// A busy frame of the city: the garbage run of level 21 with the collection truck driven round the
-// market square through the real physics, 30 traffic cars on their paths and a crowd of pedestrians
-// walking their loops on the navigation mesh under their shared ticker. One iteration is one whole
-// headless frame of 1/60 s: the game's logic, the navigation agents and the physics step (no
-// drawing). The counter "budget" is the frame's share of a 16.7 ms frame.
+// A busy frame of the city: taxi level 1 with the taxi driven round on the avenue through the real
+// physics, 30 traffic cars on their paths (waiting for what stands in their lanes) and a crowd of
+// pedestrians walking their loops on the navigation mesh under their shared ticker. One iteration
+// is one whole headless frame of 1/60 s (no drawing), split into its parts, each reported in
+// milliseconds and as its share of a 16.7 ms frame:
+//   physics_ms / physics_budget        the physics step (bodies, the cars' wheels, contacts)
+//   navigation_ms / navigation_budget  the navigation agents' crowd step
+//   logic_ms / logic_budget            the rest: the game's components, sequences, UI, animation,
+//                                      tweens and audio
+//   budget                             the whole frame
 //
 // BusyCityFrame/50 is the frame the town is built for (50 pedestrians); the sweep over the number
-// of pedestrians (10 to 200, 30 cars throughout) shows the cost growing linearly with them (the
-// fitted complexity is printed as BusyCityFrame_BigO, with its RMS).
+// of pedestrians (25, 50, 100 and 200, 30 cars throughout) shows the cost growing linearly with
+// them (the fitted complexity is printed as BusyCityFrame_BigO, with its RMS).
 //
 //   build/release/bench/bench_city_frame
 #include <benchmark/benchmark.h>
@@ -31,6 +36,7 @@
 #include "platform/analytics.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/frame_order.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/navigation.h"
@@ -46,37 +52,80 @@ namespace {
 
 constexpr int kTrafficCars = 30;
 
-// Into the truck, then round and round the south end of the square on full lock at half throttle.
-// The clock is wound far forward so that the run does not time out however long it is measured.
+// On foot to the taxi's door, then round and round on the avenue on full left lock at half throttle
+// (a circle of about 12 m on the 20 m avenue, clear of the kerbs and the pick-up). The clock is
+// wound far forward so that the run does not time out however long it is measured.
 constexpr const char* kSetUp = R"(
 frames 2
-pref "CURRENTLEVEL1" 21
+pref "CURRENTLEVEL1" 1
 load 3
-seconds 5.5
+seconds 8.5
 tap /Canvas/Objective/Box/Confirm
-axis Vertical 1
-seconds 2
-axis Vertical 0
-frames 2
-expect field /Vehicles/GarbageTruck@CarController engineRunning true
+walk /Characters/Farmer /TaxiFlow/Markers/Walker 30
+expect active /Characters/Farmer false
+expect field /Vehicles/Taxi@CarController canControl true
 axis Vertical 0.5
-axis Horizontal 1
+axis Horizontal -1
 seconds 1
 set static timeController.time 1000000
 )";
 
+// The time spent between two points of the frame: a pair of probes, systems that run just before
+// and just after the system measured in the same hook.
+struct Span {
+  std::chrono::steady_clock::time_point started;
+  double seconds = 0;
+};
+
+class Probe final : public ft::System {
+ public:
+  enum Hook { FixedStep, LateFrame };
+  Probe(Span& span, Hook hook, int order, bool opens)
+      : span_(span), hook_(hook), order_(order), opens_(opens) {}
+  int order() const override { return order_; }
+  void fixedStep(ft::World&, float) override {
+    if (hook_ == FixedStep) mark();
+  }
+  void lateFrame(ft::World&) override {
+    if (hook_ == LateFrame) mark();
+  }
+
+ private:
+  void mark() {
+    const auto now = std::chrono::steady_clock::now();
+    if (opens_)
+      span_.started = now;
+    else
+      span_.seconds += std::chrono::duration<double>(now - span_.started).count();
+  }
+  Span& span_;
+  Hook hook_;
+  int order_;
+  bool opens_;
+};
+
 struct City {
   std::unique_ptr<ft::World> world;
-  ft::Transform* truck = nullptr;
+  ft::Transform* taxi = nullptr;
+
+  Span physics, navigation;
 
   explicit City(int pedestrians) {
     world = ftbench::packWorld("city", kSetUp, "city_frame set-up");
     ft::World& w = *world;
-    truck = &w.findByPath("/Vehicles/GarbageTruck")->transform();
+    taxi = &w.findByPath("/Vehicles/Taxi")->transform();
     crowd(pedestrians);
     traffic(kTrafficCars);
+    // Physics is the only system of the fixed steps; navigation moves its agents first in the
+    // frame's late hook.
+    constexpr int kPhysics = ft::SystemOrder::Physics, kNavigation = ft::SystemOrder::Navigation;
+    w.addSystem(std::make_shared<Probe>(physics, Probe::FixedStep, kPhysics - 1, true));
+    w.addSystem(std::make_shared<Probe>(physics, Probe::FixedStep, kPhysics + 1, false));
+    w.addSystem(std::make_shared<Probe>(navigation, Probe::LateFrame, kNavigation - 1, true));
+    w.addSystem(std::make_shared<Probe>(navigation, Probe::LateFrame, kNavigation + 1, false));
     for (int i = 0; i < 60; ++i) w.frame(1.0 / 60.0);  // everyone under way
     if (game::gameController::GamePlayOver) throw std::runtime_error("the level ended during the set-up");
+    physics.seconds = navigation.seconds = 0;
   }
 
   // The scene's pedestrians, more copies of them spread evenly along the loops in turn (the same
@@ -130,6 +179,7 @@ struct City {
 static void BusyCityFrame(benchmark::State& state) {
   const int pedestrians = static_cast<int>(state.range(0));
   City city(pedestrians);
+  const glm::vec3 from = city.taxi->position();
   double seconds = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -141,13 +191,24 @@ static void BusyCityFrame(benchmark::State& state) {
         "the level ended while measuring: '" + game::gameController::instance->textFail + "'";
     state.SkipWithError(why.c_str());
   }
+  if (glm::distance(city.taxi->position(), from) < 1.0f && state.iterations() > 60)
+    state.SkipWithError("the taxi did not move");
+  constexpr double kFrame = 1.0 / 60.0;
+  const double n = static_cast<double>(state.iterations());
+  const double physics = city.physics.seconds / n, navigation = city.navigation.seconds / n;
+  const double logic = seconds / n - physics - navigation;
   state.SetComplexityN(pedestrians);
   state.counters["pedestrians"] = pedestrians;
   state.counters["cars"] = kTrafficCars;
-  state.counters["budget"] = seconds / static_cast<double>(state.iterations()) / (1.0 / 60.0);
+  state.counters["physics_ms"] = physics * 1e3;
+  state.counters["navigation_ms"] = navigation * 1e3;
+  state.counters["logic_ms"] = logic * 1e3;
+  state.counters["physics_budget"] = physics / kFrame;
+  state.counters["navigation_budget"] = navigation / kFrame;
+  state.counters["logic_budget"] = logic / kFrame;
+  state.counters["budget"] = seconds / n / kFrame;
 }
 BENCHMARK(BusyCityFrame)
-    ->Arg(10)
     ->Arg(25)
     ->Arg(50)
     ->Arg(100)

@@ -55,6 +55,16 @@ def visual(name, pos, size, color, shape='Box', rot=None, texture=None, tiling=N
     return o
 
 
+def modelled(o, model):
+    """The same object drawn by a model of the pack in its own colours (scale and collider kept)."""
+    for c in o['components']:
+        if c['type'] == 'MeshFilter':
+            c['shape'], c['model'] = 'Model', model
+        elif c['type'] == 'MeshRenderer':
+            c['material'] = {'color': [1, 1, 1, 1]}
+    return o
+
+
 def group(name, children, pos=None, comps=None, tag=None, layer=None, active=None, rot=None):
     o = {'name': name}
     if tag:
@@ -210,7 +220,8 @@ def sign(name, pos, color):
 
 
 # Taxi places on the kerbs of the streets: pick-ups (green boards) and drop-offs (blue boards).
-PICKUPS = [(-60, 11.5), (-50, -11.5), (-73.5, 60), (46.5, -60), (70, 88.5)]
+# PickUp5 stands east of the north street's road block, so that a car reaches it only by flying over.
+PICKUPS = [(-60, 11.5), (-50, -11.5), (-73.5, 60), (46.5, -60), (82, 88.5)]
 DROPOFFS = [(-26.5, 40), (115, 11.5), (-90, -88.5), (93.5, -40), (-40, 88.5)]
 
 
@@ -253,9 +264,8 @@ def dustbins():
     for x, rot in ((ISLAND_X - 1, [0, 180, 0]), (ISLAND_X + 1, [0, 0, 0])):
         for z in BIN_Z:
             out.append({'name': f'Bin{k}', 'tag': 'dustbin', 'position': [r(x), KERB, z], 'rotation': rot,
-                        'children': [visual('Can', [0, 0.55, 0], [0.8, 0.55, 0.8], [0.15, 0.45, 0.2, 1], shape='Cylinder'),
-                                     visual('Lid', [0, 1.12, 0], [0.86, 0.06, 0.86], [0.1, 0.3, 0.14, 1],
-                                            shape='Cylinder')]})
+                        'children': [modelled(visual('Can', [0, 0.55, 0], [1, 1, 1], None), 'dustbinCan'),
+                                     modelled(visual('Lid', [0, 1.12, 0], [1, 1, 1], None), 'dustbinLid')]})
             k += 1
     return group('Dustbins', out)
 
@@ -273,12 +283,12 @@ def depot():
 
 def obstacles():
     """Road blocks on the flying layer: a flying car passes over them, every other car is stopped."""
-    def barrier(name, pos, size):
-        return visual(name, pos, size, [0.9, 0.35, 0.1, 1], layer='obstacle', collider=True)
+    def barrier(name, pos, size, model='barrier'):
+        return modelled(visual(name, pos, size, None, layer='obstacle', collider=True), model)
     return group('Obstacles', [
         barrier('NorthBarrier', [70, 1.2, NORTH_Z], [1, 2.4, 10]),
         barrier('SouthBarrier', [70, 1.2, -NORTH_Z], [1, 2.4, 10]),
-        barrier('WestWall', [TOWN_W + 1, 2, 0], [1.5, 4, 2 * AVENUE_HALF]),
+        barrier('WestWall', [TOWN_W + 1, 2, 0], [1.5, 4, 2 * AVENUE_HALF], 'townWall'),
         barrier('Roadworks', [-50, 1.2, -NORTH_Z], [1, 2.4, 10]),
     ])
 
@@ -330,8 +340,6 @@ def write(rel, obj):
 # Each block's loop runs round its pavement 2 m inside the block's edge, clockwise seen from above.
 LOOP_INSET = 2
 PEOPLE_PER_BLOCK = 2
-CITIZEN_COLOURS = [[0.9, 0.4, 0.3, 1], [0.3, 0.5, 0.9, 1], [0.4, 0.75, 0.4, 1], [0.85, 0.75, 0.3, 1],
-                   [0.7, 0.45, 0.8, 1]]
 
 
 def loop_points(b):
@@ -340,15 +348,51 @@ def loop_points(b):
     return [(x0 + i, z0 + i), (x0 + i, z1 - i), (x1 - i, z1 - i), (x1 - i, z0 + i)]
 
 
+CITIZEN_VARIANTS = 4  # the clothes of models/citizen1..4.glb
+
+
+def citizen_animator():
+    """Idle and walk blended by Speed (the agent's speed over the ground, metres per second, which
+    citizenWanders sets), the walk cycle as fast as the feet go; hit when a car runs them over."""
+    def when(to, mode, v, frm, d):
+        return {'from': frm, 'to': to, 'conditions': [{'parameter': 'Speed', 'mode': mode, 'threshold': v}],
+                'duration': d}
+    return {'type': 'Animator', 'controller': {
+        'parameters': [{'name': 'Speed', 'type': 'Float'}],
+        'layers': [{'name': 'Base', 'defaultState': 'idle',
+                    'states': [{'name': 'idle', 'length': 2.4},
+                               # one stride of both feet is about 1.3 m: 1.3 s at 1 m/s
+                               {'name': 'walk', 'length': 1.3, 'speedParameter': 'Speed'},
+                               {'name': 'hit', 'length': 0.6, 'loop': False}],
+                    'transitions': [when('walk', 'Greater', 0.15, 'idle', 0.2),
+                                    when('idle', 'Less', 0.1, 'walk', 0.25)]}]}}
+
+
+def citizen_model(k):
+    """The character's parts under Model, at the farmer's pivots, in clothes of variant k."""
+    v = f'citizen{k % CITIZEN_VARIANTS + 1}'
+
+    def part(name, pos, children=None):
+        o = {'name': name, 'position': pos,
+             'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': v + name}, {'type': 'MeshRenderer'}]}
+        if children:
+            o['children'] = children
+        return o
+    return group('Model', [part('Body', [0, 0.95, 0], [part('Head', [0, 0.62, 0]),
+                                                       part('LeftArm', [-0.31, 0.57, 0]),
+                                                       part('RightArm', [0.31, 0.57, 0])]),
+                           part('LeftLeg', [-0.12, 0.95, 0]), part('RightLeg', [0.12, 0.95, 0])])
+
+
 def citizen(name, loop, k, pos, start):
     return {'name': name, 'tag': 'citizen', 'layer': 'citizen', 'position': [r(pos[0]), KERB, r(pos[1])],
             'components': [
-                {'type': 'MeshFilter', 'shape': 'Model', 'model': 'character'},
-                {'type': 'MeshRenderer', 'material': {'color': CITIZEN_COLOURS[k % len(CITIZEN_COLOURS)]}},
                 {'type': 'BoxCollider', 'isTrigger': True, 'center': [0, 0.9, 0], 'size': [0.7, 1.8, 0.7]},
                 {'type': 'NavMeshAgent', 'speed': 1.2, 'radius': 0.35, 'height': 1.8, 'stoppingDistance': 0.1},
+                citizen_animator(),
                 {'type': 'citizenWanders', 'wayNum': loop, 'Speed': 1.1 + 0.1 * (k % 4), 'directFromPoint': True,
-                 'assignWayNum': True, 'assignNum': start, 'radDist': 0.6}]}
+                 'assignWayNum': True, 'assignNum': start, 'radDist': 0.6}],
+            'children': [citizen_model(k)]}
 
 
 def citizens(blocks_used=None):
@@ -374,7 +418,24 @@ def citizens(blocks_used=None):
 LANE = 2.5
 TRAFFIC_NEAR, TRAFFIC_FAR = AVENUE_HALF + 6, NORTH_Z - 9
 CARS_PER_PATH = 2
-CAR_COLOURS = [[1, 1, 1, 1], [0.6, 0.8, 1, 1], [1, 0.9, 0.6, 1], [0.7, 1, 0.7, 1]]
+CAR_MODELS = ['sedan', 'hatchback', 'van', 'pickup']
+WHEEL = {'x': 0.78, 'y': 0.33, 'z': 1.3, 'hatchback_z': 1.15, 'pickup_z': 1.4, 'r': 0.33}
+
+
+def traffic_car_visual(model, speed):
+    """The body and its four wheel objects; the wheels turn with the car's speed (wheelGhumao turns
+    them by degrees per frame of 1/60 s)."""
+    z = WHEEL.get(model + '_z', WHEEL['z'])
+    wheels = []
+    for n, x, wz in (('FL', -1, z), ('FR', 1, z), ('RL', -1, -z), ('RR', 1, -z)):
+        wheels.append({'name': n, 'position': [r(x * WHEEL['x']), WHEEL['y'], r(wz)],
+                       'components': [{'type': 'MeshFilter', 'shape': 'Model',
+                                       'model': model + ('WheelFront' if n[0] == 'F' else 'WheelRear')},
+                                      {'type': 'MeshRenderer'}]})
+    body = {'name': 'Body', 'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': model + 'Body'},
+                                           {'type': 'MeshRenderer'}]}
+    spin = r(speed / WHEEL['r'] * 57.2958 / 60)
+    return [body, group('Wheels', wheels)], spin
 
 
 def traffic_paths():
@@ -391,14 +452,16 @@ def traffic_paths():
 
 
 def traffic_car(name, k, pos):
+    speed = 7 + (k % 3)
+    children, spin = traffic_car_visual(CAR_MODELS[k % len(CAR_MODELS)], speed)
+    path = f'/Traffic/Cars/{name}/Wheels/'
     return {'name': name, 'layer': 'traffic', 'position': [r(pos[0]), 0, r(pos[1])],
             'components': [
                 {'type': 'Rigidbody', 'isKinematic': True, 'mass': 1200},
                 {'type': 'BoxCollider', 'center': [0, 0.8, 0], 'size': [1.8, 1.3, 4.0]},
-                {'type': 'PathMover', 'speed': 7 + (k % 3), 'loop': True}],
-            'children': [{'name': 'Body', 'components': [
-                {'type': 'MeshFilter', 'shape': 'Model', 'model': 'car'},
-                {'type': 'MeshRenderer', 'material': {'color': CAR_COLOURS[k % len(CAR_COLOURS)]}}]}]}
+                {'type': 'PathMover', 'speed': speed, 'loop': True},
+                {'type': 'wheelGhumao', 'tires': [path + n for n in ('FL', 'FR', 'RL', 'RR')], 'speed': spin}],
+            'children': children}
 
 
 def traffic():

@@ -98,10 +98,13 @@ def towed(name,model,scale):
        box("Flatbed",[0,0.7,0],[2.2,0.2,6],[0.3,0.3,0.32,1]),
        {"name":"Load","position":[0,0.8,0],"scale":scale,"components":[{"type":"MeshFilter","shape":"Model","model":model},{"type":"MeshRenderer","material":{"color":[1,1,1,1]}}]}]}
 hitch={"name":"Hitch","position":[0,0,-3.4],"children":[trailer,towed("Bus","bus",[0.55,0.55,0.55]),towed("Car","car",[0.8,0.8,0.8]),
-  {"name":"TownArrow","active":False,"position":[0,4.6,3.4],"children":[
+  # The way to the new town: the arrow model (1.6 m long, unlit so it reads in any light) 1 m over the
+  # cab roof and a little ahead of it, clear of the chase camera's view of the road.
+  {"name":"TownArrow","active":False,"position":[0,3.7,4.4],"children":[
      {"name":"Pointer","components":[{"type":"lookAtScript"}],"children":[
-        box("Shaft",[0,0,0.3],[0.25,0.25,1.4],[0.1,0.8,1,1]),
-        box("Tip",[0,0,1.2],[0.55,0.25,0.55],[0.1,0.8,1,1],rot=[0,45,0])]}]}]}
+        {"name":"Shaft","components":[{"type":"MeshFilter","shape":"Model","model":"arrow"},
+                                      {"type":"MeshRenderer","material":{"color":[1,1,1,1],"unlit":True}}]},
+        {"name":"Tip","position":[0,0,0.8]}]}]}]}
 json.dump(hitch,open(R+'/delivery/Hitch.json','w'),indent=1)
 
 # Per level content.

@@ -1,5 +1,7 @@
 // Writes the game's models as glTF 2.0 binary files (.glb) with tinygltf:
 //   gen_models OUTPUT_FOLDER [NAME...]     the named models (all of them without names)
+//   gen_models --counts [NAME...]          their triangles, part by part
+// The city pack's models are made in gen_models_city.cpp, on the kit of model_kit.h.
 // Models: the vehicles (car taxi truck bus tractor heavytractor vintagetractor trailer tank bike),
 // the farmer (character), the farm's tools (cultivator seeddrill watertanker sprayer harvester
 // rotavator), buildings (house barn silo shop), trees (tree pine), props (fence haybale roundbale
@@ -30,186 +32,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "model_kit.h"
 #include "platform/object.h"
 #include "platform/render.h"
 
 namespace {
 
-using ft::Mesh;
-using ft::quatFromEuler;
-
-// ---- the palette: every model takes its colours from this one list (docs/art.md shows it) ------
-// The values are colours as they show on screen (sRGB); glTF keeps colours in linear light, so the
-// writer converts them (toLinear) and the renderer shows them as written here.
-
-namespace pal {
-const glm::vec4 tyre{0.13f, 0.13f, 0.14f, 1};
-const glm::vec4 rim{0.96f, 0.78f, 0.16f, 1};
-const glm::vec4 steel{0.62f, 0.64f, 0.67f, 1};
-const glm::vec4 iron{0.27f, 0.28f, 0.30f, 1};
-const glm::vec4 glass{0.55f, 0.76f, 0.90f, 1};
-const glm::vec4 lamp{1.0f, 0.95f, 0.70f, 1};
-const glm::vec4 tractorRed{0.82f, 0.18f, 0.13f, 1};
-const glm::vec4 heavyGreen{0.22f, 0.56f, 0.22f, 1};
-const glm::vec4 vintageOrange{0.93f, 0.52f, 0.14f, 1};
-const glm::vec4 cream{0.95f, 0.90f, 0.76f, 1};
-const glm::vec4 toolBlue{0.20f, 0.42f, 0.78f, 1};
-const glm::vec4 toolOrange{0.90f, 0.42f, 0.12f, 1};
-const glm::vec4 water{0.35f, 0.62f, 0.88f, 1};
-const glm::vec4 wood{0.58f, 0.39f, 0.22f, 1};
-const glm::vec4 woodDark{0.40f, 0.26f, 0.15f, 1};
-const glm::vec4 hay{0.93f, 0.80f, 0.40f, 1};
-const glm::vec4 leaf{0.33f, 0.62f, 0.24f, 1};
-const glm::vec4 leafDark{0.19f, 0.45f, 0.22f, 1};
-const glm::vec4 bark{0.45f, 0.30f, 0.16f, 1};
-const glm::vec4 wall{0.94f, 0.89f, 0.77f, 1};
-const glm::vec4 roof{0.72f, 0.24f, 0.18f, 1};
-const glm::vec4 barnRed{0.70f, 0.19f, 0.14f, 1};
-const glm::vec4 trim{0.96f, 0.96f, 0.93f, 1};
-const glm::vec4 skin{0.96f, 0.78f, 0.62f, 1};
-const glm::vec4 shirt{0.84f, 0.26f, 0.22f, 1};
-const glm::vec4 denim{0.22f, 0.34f, 0.62f, 1};
-const glm::vec4 straw{0.95f, 0.84f, 0.50f, 1};
-const glm::vec4 boot{0.36f, 0.23f, 0.13f, 1};
-const glm::vec4 ink{0.10f, 0.10f, 0.12f, 1};
-const glm::vec4 gold{1.0f, 0.80f, 0.10f, 1};
-const glm::vec4 olive{0.35f, 0.42f, 0.22f, 1};
-const glm::vec4 fur{0.55f, 0.38f, 0.20f, 1};
-}  // namespace pal
-
-// An on-screen (sRGB) colour in the linear light glTF stores; alpha stays.
-glm::vec4 toLinear(glm::vec4 c) {
-  auto channel = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
-  return {channel(c.x), channel(c.y), channel(c.z), c.w};
-}
-
-// A model under construction: one mesh, one part per placed piece, vertex colours white.
-struct Model {
-  Mesh mesh;
-  // Places `other` (moved by `m`) in the colour `tint`.
-  void append(const Mesh& other, const glm::mat4& m, glm::vec4 tint) {
-    uint32_t first = uint32_t(mesh.indices.size());
-    mesh.append(other, m);
-    mesh.parts.push_back({first, uint32_t(mesh.indices.size()) - first, tint, nullptr});
-  }
-};
-
-// A model of several named parts: a root node (the model's name) whose children are the parts,
-// each placed at its pivot (a wheel's centre, a shoulder, a hinge) with its mesh around it.
-struct NodePart {
-  std::string name;
-  glm::vec3 at{0.0f};
-  Model model;
-};
-using Parts = std::vector<NodePart>;
-
-glm::mat4 place(glm::vec3 pos, glm::vec3 scale = glm::vec3(1), glm::vec3 eulerDeg = glm::vec3(0)) {
-  glm::mat4 m = glm::translate(glm::mat4(1), pos);
-  m = m * glm::mat4_cast(quatFromEuler(eulerDeg));
-  return glm::scale(m, scale);
-}
-
-// The same triangles with a vertex of their own each and the face's normal: the faceted look of
-// low-poly art, for round shapes.
-Mesh faceted(const Mesh& in) {
-  Mesh out;
-  for (std::size_t i = 0; i + 2 < in.indices.size(); i += 3) {
-    glm::vec3 a = in.positions[in.indices[i]], b = in.positions[in.indices[i + 1]],
-              c = in.positions[in.indices[i + 2]];
-    glm::vec3 n = glm::cross(b - a, c - a);
-    float len = glm::length(n);
-    n = len > 0 ? n / len : glm::vec3(0, 1, 0);
-    for (std::size_t k = 0; k < 3; ++k) {
-      uint32_t v = in.indices[i + k];
-      out.positions.push_back(in.positions[v]);
-      out.normals.push_back(n);
-      out.uvs.push_back(in.uvs[v]);
-      out.colors.push_back(glm::vec4(1));
-      out.indices.push_back(uint32_t(out.positions.size() - 1));
-    }
-  }
-  return out;
-}
-
-// Triangles added one by one with their face normal (counter-clockwise seen from outside).
-struct Tris {
-  Mesh m;
-  void tri(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
-    glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
-    for (glm::vec3 p : {a, b, c}) {
-      m.positions.push_back(p);
-      m.normals.push_back(n);
-      m.uvs.push_back({0, 0});
-      m.colors.push_back(glm::vec4(1));
-      m.indices.push_back(uint32_t(m.positions.size() - 1));
-    }
-  }
-  void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
-    tri(a, b, c);
-    tri(a, c, d);
-  }
-};
-
-// A frustum along Y: radius r0 at the bottom, r1 at the top (0: a cone), centred on the origin.
-Mesh cone(float r0, float r1, float height, int segments) {
-  Tris t;
-  const float h = height * 0.5f, tau = 6.28318530718f;
-  for (int i = 0; i < segments; ++i) {
-    float a0 = tau * float(i) / float(segments), a1 = tau * float(i + 1) / float(segments);
-    glm::vec3 d0(std::sin(a0), 0, std::cos(a0)), d1(std::sin(a1), 0, std::cos(a1));
-    glm::vec3 b0 = d0 * r0 + glm::vec3(0, -h, 0), b1 = d1 * r0 + glm::vec3(0, -h, 0);
-    glm::vec3 t0 = d0 * r1 + glm::vec3(0, h, 0), t1 = d1 * r1 + glm::vec3(0, h, 0);
-    if (r1 > 0) {
-      t.quad(b0, b1, t1, t0);
-      t.tri(glm::vec3(0, h, 0), t0, t1);
-    } else {
-      t.tri(b0, b1, glm::vec3(0, h, 0));
-    }
-    t.tri(glm::vec3(0, -h, 0), b1, b0);
-  }
-  return t.m;
-}
-
-// A gable roof: a triangular prism along Z, `width` across the eaves, `height` to the ridge,
-// standing on y = 0.
-Mesh gable(float width, float height, float depth) {
-  Tris t;
-  const float w = width * 0.5f, d = depth * 0.5f;
-  glm::vec3 lf(-w, 0, d), rf(w, 0, d), tf(0, height, d), lb(-w, 0, -d), rb(w, 0, -d), tb(0, height, -d);
-  t.tri(lf, rf, tf);
-  t.tri(rb, lb, tb);
-  t.quad(rf, rb, tb, tf);
-  t.quad(lb, lf, tf, tb);
-  t.quad(lb, rb, rf, lf);
-  return t.m;
-}
-
-Mesh roundX(float radius, float width, int segments) {
-  // A cylinder lying along X (a wheel, a bale, a tank).
-  Mesh c = faceted(Mesh::cylinder(radius, width, segments));
-  Mesh out;
-  out.append(c, place({0, 0, 0}, glm::vec3(1), {0, 0, 90}));
-  return out;
-}
-
-// A wheel around its centre, the axle along X, the same seen from either side (the vehicle turns
-// it whichever way round): tyre with tread blocks, rim and hub.
-Model wheel(float radius, float width, int lugs) {
-  Model m;
-  m.append(roundX(radius * 0.9f, width, 16), glm::mat4(1), pal::tyre);
-  const float tau = 6.28318530718f;
-  Mesh lug = Mesh::box({width * 0.96f, radius * 0.12f, radius * 0.22f});
-  Mesh all;
-  for (int i = 0; i < lugs; ++i) {
-    float a = tau * float(i) / float(lugs);
-    all.append(lug, place({0, std::cos(a) * radius * 0.93f, std::sin(a) * radius * 0.93f}, glm::vec3(1),
-                          {glm::degrees(a), 0, 0}));
-  }
-  m.append(all, glm::mat4(1), pal::tyre);
-  m.append(roundX(radius * 0.55f, width * 1.04f, 12), glm::mat4(1), pal::rim);
-  m.append(roundX(radius * 0.18f, width * 1.12f, 8), glm::mat4(1), pal::steel);
-  return m;
-}
+using namespace ftgen;
 
 const glm::vec4 kTyre = pal::tyre;
 const glm::vec4 kGlass = pal::glass;
@@ -430,8 +259,17 @@ Model buildModel(std::string_view name, bool& known) {
     return m;
   }
   if (name == "bus") {
-    m.append(Mesh::box({2.5f, 2.6f, 10.0f}), place({0, 1.9f, 0}), pal::vintageOrange);
-    m.append(Mesh::box({2.55f, 0.8f, 9.0f}), place({0, 2.4f, 0}), kGlass);
+    // A town bus 10 m long: orange below the windows, a white roof with two hatches and an
+    // air-conditioning box (what a following camera sees of it), windscreen, door and lamps.
+    m.append(Mesh::box({2.5f, 2.2f, 10.0f}), place({0, 1.7f, 0}), pal::vintageOrange);
+    m.append(Mesh::box({2.55f, 0.8f, 9.0f}), place({0, 2.3f, 0}), kGlass);
+    m.append(Mesh::box({2.45f, 0.4f, 9.9f}), place({0, 3.0f, 0}), pal::trim);
+    m.append(Mesh::box({1.4f, 0.3f, 2.2f}), place({0, 3.3f, -2.5f}), pal::steel);
+    for (float z : {1.0f, 3.4f}) m.append(Mesh::box({0.9f, 0.1f, 0.9f}), place({0, 3.24f, z}), pal::iron);
+    m.append(Mesh::box({2.2f, 1.2f, 0.06f}), place({0, 2.1f, 5.0f}), kGlass);
+    m.append(Mesh::box({0.06f, 1.9f, 1.1f}), place({1.26f, 1.55f, 3.9f}), kGlass);
+    for (float x : {-0.9f, 0.9f}) m.append(Mesh::box({0.35f, 0.2f, 0.06f}), place({x, 1.0f, 5.01f}), kLamp);
+    m.append(Mesh::box({2.6f, 0.3f, 10.1f}), place({0, 0.75f, 0}), pal::iron);
     wheels(m, 1.15f, 0.55f, 3.5f, -3.5f, 0.55f, 0.4f);
     return m;
   }
@@ -445,11 +283,25 @@ Model buildModel(std::string_view name, bool& known) {
     return m;
   }
   if (name == "bike") {
-    m.append(Mesh::box({0.3f, 0.4f, 1.3f}), place({0, 0.75f, 0}), pal::toolBlue);
-    m.append(Mesh::box({0.32f, 0.15f, 0.6f}), place({0, 1.0f, -0.25f}), pal::ink);
-    m.append(Mesh::box({0.7f, 0.06f, 0.06f}), place({0, 1.15f, 0.55f}), pal::steel);
-    Mesh w = Mesh::cylinder(0.35f, 0.12f, 16);
-    for (float z : {0.75f, -0.75f}) m.append(w, place({0, 0.35f, z}, glm::vec3(1), {0, 0, 90}), kTyre);
+    // A motorbike: the frame and engine between the wheels, the tank, the seat, the front fork
+    // with its bars and lamp, the exhaust along the right.
+    m.append(Mesh::box({0.22f, 0.32f, 0.9f}), place({0, 0.55f, -0.05f}), pal::iron);     // engine
+    m.append(Mesh::box({0.34f, 0.24f, 0.55f}), place({0, 0.88f, 0.2f}), pal::toolBlue);  // tank
+    m.append(Mesh::box({0.3f, 0.22f, 0.4f}), place({0, 0.7f, -0.45f}), pal::toolBlue);   // side panel
+    m.append(Mesh::box({0.3f, 0.12f, 0.62f}), place({0, 0.9f, -0.35f}), pal::ink);       // seat
+    m.append(Mesh::box({0.2f, 0.06f, 0.5f}), place({0, 0.78f, -0.82f}, glm::vec3(1), {-12, 0, 0}),
+             pal::toolBlue);  // rear mudguard
+    for (float x : {-0.08f, 0.08f})
+      m.append(Mesh::box({0.05f, 0.75f, 0.05f}), place({x, 0.68f, 0.62f}, glm::vec3(1), {-20, 0, 0}),
+               pal::steel);  // fork
+    m.append(Mesh::box({0.7f, 0.05f, 0.05f}), place({0, 1.12f, 0.5f}), pal::steel);
+    m.append(Mesh::box({0.16f, 0.14f, 0.08f}), place({0, 0.98f, 0.68f}), kLamp);
+    m.append(faceted(Mesh::cylinder(0.05f, 0.8f, 6)), place({0.17f, 0.42f, -0.45f}, glm::vec3(1), {80, 0, 0}),
+             pal::steel);  // exhaust
+    for (float z : {0.75f, -0.75f}) {
+      m.append(roundX(0.35f, 0.12f, 12), place({0, 0.35f, z}), kTyre);
+      m.append(roundX(0.2f, 0.13f, 8), place({0, 0.35f, z}), pal::steel);
+    }
     return m;
   }
   if (name == "dog") {
@@ -572,8 +424,7 @@ Model buildModel(std::string_view name, bool& known) {
   }
   for (const char* tool : {"cultivator", "seeddrill", "watertanker", "sprayer", "harvester", "rotavator"})
     if (name == tool) return toolModel(name);
-  known = false;
-  return m;
+  return cityModel(name, known);
 }
 
 // The models made of named parts; empty for a one-piece model.
@@ -586,7 +437,7 @@ Parts buildParts(std::string_view name) {
     return tractor(TractorKind::Vintage, {0.9025f, 0.38f, 1.33f, 0.475f, 0.9025f, 0.7125f, -0.76f, 0.8075f});
   if (name == "character") return farmer();
   if (name == "trailer") return trailer();
-  return {};
+  return cityParts(name);
 }
 
 // The test model: a root node moved up, a child node turned a quarter about Y holding a textured
@@ -812,16 +663,51 @@ bool writeModel(const std::string& name, const std::filesystem::path& file) {
 
 }  // namespace
 
+// The triangles of each part of `name` and of the whole, for the render budget.
+bool printCounts(const std::string& name) {
+  auto tris = [](const Mesh& m) { return m.indices.size() / 3; };
+  if (Parts parts = buildParts(name); !parts.empty()) {
+    std::size_t total = 0;
+    std::cout << name << ":";
+    for (auto& p : parts) {
+      std::cout << " " << p.name << " " << tris(p.model.mesh);
+      total += tris(p.model.mesh);
+    }
+    std::cout << " = " << total << "\n";
+    return true;
+  }
+  bool known = false;
+  Model m = buildModel(name, known);
+  if (known) std::cout << name << ": " << tris(m.mesh) << "\n";
+  return known;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: gen_models OUTPUT_FOLDER [NAME...]\n";
+    std::cerr << "usage: gen_models OUTPUT_FOLDER [NAME...]\n       gen_models --counts [NAME...]\n";
     return 2;
+  }
+  if (std::string(argv[1]) == "--counts") {
+    std::vector<std::string> names(argv + 2, argv + argc);
+    if (names.empty()) {
+      names.assign(kModels.begin(), kModels.end() - 1);
+      names.insert(names.end(), kCityModels.begin(), kCityModels.end());
+    }
+    for (auto& n : names)
+      if (!printCounts(n)) {
+        std::cerr << "gen_models: no model '" << n << "'\n";
+        return 1;
+      }
+    return 0;
   }
   std::filesystem::path dir = argv[1];
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   std::vector<std::string> names(argv + 2, argv + argc);
-  if (names.empty()) names.assign(kModels.begin(), kModels.end() - 1);  // the game's models
+  if (names.empty()) {  // the game's models
+    names.assign(kModels.begin(), kModels.end() - 1);
+    names.insert(names.end(), kCityModels.begin(), kCityModels.end());
+  }
   for (auto& n : names)
     if (!writeModel(n, dir / (n + ".glb"))) return 1;
   return 0;

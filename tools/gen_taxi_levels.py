@@ -66,6 +66,25 @@ def at(name):
     return town_at(PLACES.get(name, 'Places/' + name))
 
 
+AVENUE_HALF, STREET_HALF, LANE = 10, 5, 2.5
+AVENUE_STOP = AVENUE_HALF - 3  # the kerb lane of the avenue, as the hospital's and the bus stop's
+
+
+def stop(name):
+    """Where a car stops for a town place: in the road lane beside a kerb sign (a car that drove
+    at the sign itself would climb the pavement the pedestrians walk on); the hospital's entrance
+    and the bus stop's kerb are in the road already."""
+    x, y, z = at(name)
+    if name in PLACES:
+        return [x, y, z]
+    if abs(z) <= AVENUE_REACH:
+        return [x, 0, AVENUE_STOP if z > 0 else -AVENUE_STOP]
+    if abs(z) >= SIDE_Z - 12:
+        return [x, 0, (SIDE_Z - LANE) if z > 0 else -(SIDE_Z - LANE)]
+    c = min(CROSS_X, key=lambda c: abs(c - x))
+    return [c + (LANE if x > c else -LANE), 0, z]
+
+
 def approach(p, fly=False):
     """The corners from the avenue to place p, in driving order (empty for a place on the avenue)."""
     x, _, z = p
@@ -137,15 +156,41 @@ def vehicle(name, model, torque, speed, extra_children=(), extra_components=()):
                          {'name': 'doorPS', 'position': [-1.9, 0, 0.3]}] + list(extra_children)}
 
 
+# ---- the vehicles' models: the body part, and a wheel object per CarController wheel that the
+# physics turns and steers (models of the city pack, see docs/art.md).
+
+def drawn(name, model, pos=None):
+    o = {'name': name}
+    if pos:
+        o['position'] = pos
+    o['components'] = [{'type': 'MeshFilter', 'shape': 'Model', 'model': model}, {'type': 'MeshRenderer'}]
+    return o
+
+
+def with_wheels(v, prefix):
+    """The vehicle drawn by its model's body and wheel parts (`prefix`Body, `prefix`WheelFront, ...)."""
+    cc = next(c for c in v['components'] if c['type'] == 'CarController')
+    wheels = []
+    for name, w in zip(('FL', 'FR', 'RL', 'RR'), cc['wheels']):
+        w_model = {'model': f"/{v['name']}/Wheels/{name}"}
+        w_model.update(w)
+        w.clear()
+        w.update(w_model)
+        wheels.append(drawn(name, prefix + ('WheelFront' if name[0] == 'F' else 'WheelRear'), w['position']))
+    v['children'][0]['components'][0]['model'] = prefix + 'Body'
+    v['children'].append({'name': 'Wheels', 'children': wheels})
+    return v
+
+
 def taxi():
-    return vehicle('Taxi', 'taxi', 2600, 70)
+    return with_wheels(vehicle('Taxi', 'taxi', 2600, 70), 'taxi')
 
 
 def flying_car():
+    # The spread wings, squeezed into the body on the road by the Wings scale, and the jet pod.
     wings = {'name': 'Wings', 'scale': [0.1, 1, 1], 'children': [
-        box('Left', [-1.9, 1.0, -0.2], [2.2, 0.08, 1.2], [0.85, 0.85, 0.9, 1]),
-        box('Right', [1.9, 1.0, -0.2], [2.2, 0.08, 1.2], [0.85, 0.85, 0.9, 1])]}
-    raised = {'name': 'Raised', 'children': [box('Thruster', [0, 0.4, -1.9], [1.2, 0.3, 0.4], [0.3, 0.5, 0.9, 1])]}
+        drawn('Left', 'flyingCarWingLeft', [-1.9, 1.0, -0.2]), drawn('Right', 'flyingCarWingRight', [1.9, 1.0, -0.2])]}
+    raised = {'name': 'Raised', 'children': [drawn('Thruster', 'flyingCarThruster', [0, 0.4, -1.9])]}
     wing_colliders = {'name': 'WingColliders', 'active': False, 'layer': 'car',
                       'components': [{'type': 'BoxCollider', 'center': [0, 1.0, -0.2], 'size': [6.0, 0.1, 1.2]}]}
     air = {'type': 'airMode', 'maxTime': 1.0, 'flyBar': '/TaxiFlow/HUD/FlightBar/Fill@Image', 'flyModPower': 1.0,
@@ -153,18 +198,19 @@ def flying_car():
            'toCarryOut_GO': '/FlyingCar/Raised', 'locDown': [0, 0, 0], 'locUp': [0, 0.9, 0], 'timeToTrans': 1.0,
            'toScale_GO': '/FlyingCar/Wings', 'sclDown': [0.1, 1, 1], 'sclUp': [1, 1, 1],
            'wingColliders': '/FlyingCar/WingColliders'}
-    return vehicle('FlyingCar', 'car', 2800, 75, [wings, raised, wing_colliders], [air])
+    return with_wheels(vehicle('FlyingCar', 'car', 2800, 75, [wings, raised, wing_colliders], [air]), 'flyingCar')
 
 
 # ---- levels --------------------------------------------------------------------------------------
 
 WALKER, GARBAGE_TRUCK, TAXI, FLYER = 0, 0, 1, 2
 
-START = {'name': 'Start', 'position': [-58, 0, -9.5], 'rotation': [0, 90, 0]}
+# The driver starts facing north, the way the walking camera looks.
+START = {'name': 'Start', 'position': [-58, 0, -9.5], 'rotation': [0, 0, 0]}
 # setVehiclePos puts a vehicle 2 m above its pose so that a driven car drops onto the road; a parked
 # (kinematic) car stays where it is put, so the vehicles' poses lie 2 m below the road.
-PARK = {TAXI: {'name': 'TaxiPark', 'position': [-50, -2, -5], 'rotation': [0, 90, 0]},
-        FLYER: {'name': 'FlyerPark', 'position': [-50, -2, -5], 'rotation': [0, 90, 0]}}
+PARK = {TAXI: {'name': 'TaxiPark', 'position': [-40, -2, 5], 'rotation': [0, 270, 0]},
+        FLYER: {'name': 'FlyerPark', 'position': [-40, -2, 5], 'rotation': [0, 270, 0]}}
 STORE = {'name': 'Store', 'position': [150, -2, 30]}
 
 
@@ -210,7 +256,7 @@ def build_level(n, plan):
                           'trigger_go': place(st[1])})
         else:
             _, c, name, flags, via = st
-            to = at(name)
+            to = stop(name)
             corners = [[x, 0, z] for x, z in via] if via else route(where[c], to, fly='fly' in flags)
             where[c] = to
             rname = f'Step{k + 1}'
@@ -245,12 +291,12 @@ def build_level(n, plan):
         poses.append(dict(PARK[c]))
         start_positions.append({'index': c, 'state': 'car', 'pos': f"/Level{n}/Poses/{PARK[c]['name']}",
                                 'activeInStart': True})
-    trig = {'name': 'Triggers', 'children': [box(f'T{i}', at(t), [5, 0.05, 5], [0.95, 0.8, 0.1, 1])
+    trig = {'name': 'Triggers', 'children': [box(f'T{i}', stop(t), [5, 0.05, 5], [0.95, 0.8, 0.1, 1])
                                               for i, t in enumerate(triggers)]}
     patients = {'name': 'Patients', 'children': [
         {'name': f'Patient{i}', 'active': i == 0, 'position': [at(triggers[2 * i])[0], 0.15, at(triggers[2 * i])[2] +
                                                               (2 if at(triggers[2 * i])[2] > 0 else -2)],
-         'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': 'character'}, {'type': 'MeshRenderer'}]}
+         'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': f'citizen{i % 4 + 1}'}, {'type': 'MeshRenderer'}]}
         for i in range(len(triggers) // 2)]}
     engine = {'type': 'levelTransFlyTaxi', 'startPositions': start_positions, 'transitions': steps,
               'use_subPoints': True}
@@ -280,7 +326,10 @@ LEVELS = [
      'objective': 'Walk to your taxi, pick the patient up at the green sign and drive them to the hospital.'},
     {'steps': [door(TAXI), drive(TAXI, 'PickUp2', 'hide'), drive(TAXI, 'DropOff2')], 'intro': True, 'time': 240,
      'objective': 'A fare is waiting on the avenue. Get in, pick them up and drop them at the blue sign at the east end.'},
-    {'steps': [door(TAXI), drive(TAXI, 'PickUp3', 'hide', 'cutscene'), drive(TAXI, 'DropOff1', 'cutscene')],
+    # On from the pick-up up the west street round the north street: a U-turn in a 10 m street
+    # would take a player's taxi over the kerb.
+    {'steps': [door(TAXI), drive(TAXI, 'PickUp3', 'hide', 'cutscene'),
+               drive(TAXI, 'DropOff1', 'cutscene', via=[(-80, 95), (-20, 95)])],
      'time': 300, 'objective': 'Pick up the passenger up the west street and drive them across town to the blue sign.'},
     {'steps': [], 'patients': ['PickUp1', 'Hospital', 'PickUp2', 'Hospital'], 'time': 300,
      'objective': 'Two patients need the hospital. Pick them up one after the other and bring them in.'},
@@ -289,7 +338,7 @@ LEVELS = [
     {'steps': [door(TAXI), drive(TAXI, 'PickUp3', 'hide'), drive(TAXI, 'DropOff5', via=[(-80, 95)])], 'time': 300,
      'objective': 'Follow the marker up the west street to the green sign, then round the corner to the blue sign on the north street.'},
     {'steps': [door(FLYER), drive(FLYER, 'PickUp3', 'hide', 'cutscene'),
-               drive(FLYER, 'PickUp5', 'fly', via=[(-80, 95), (70, 95)])], 'car': FLYER,
+               drive(FLYER, 'PickUp5', 'fly', via=[(-80, 95), (-60, 92.5)])], 'car': FLYER,
      'time': 300, 'objective': 'The north street is blocked. Pick up in the flying car, then press Fly (F) and fly over the road block to the east.'},
     {'steps': [door(TAXI), drive(TAXI, 'PickUp3', 'hide', 'cutscene'), drive(TAXI, 'DropOff5', via=[(-80, 95)])],
      'intro': True, 'time': 300,
@@ -354,9 +403,11 @@ def cutscene_prefab():
             {'name': 'Levels', 'children': groups},
             {'name': 'UI', 'components': [{'type': 'Canvas', 'scaleMode': 'FitInside', 'sortingOrder': 20},
                                           {'type': 'RectTransform'}],
+             # Bottom right, where the car's pedals are (hidden while a cutscene plays), clear of
+             # the pause button and the cash at the top.
              'children': [{'name': 'Skip', 'active': False, 'components': [
-                 {'type': 'RectTransform', 'anchorMin': [1, 1], 'anchorMax': [1, 1], 'pivot': [1, 1],
-                  'anchoredPosition': [-20, -20], 'sizeDelta': [160, 60]},
+                 {'type': 'RectTransform', 'anchorMin': [1, 0], 'anchorMax': [1, 0], 'pivot': [1, 0],
+                  'anchoredPosition': [-40, 40], 'sizeDelta': [200, 80]},
                  {'type': 'Image', 'sprite': 'button'},
                  {'type': 'Button', 'onClick': [{'target': '/TaxiCutscenes@cutsceneController',
                                                  'method': 'skipCutscene'}]}],

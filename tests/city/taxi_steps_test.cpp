@@ -35,6 +35,33 @@ class TaxiSteps : public TaxiWorld {
     });
     frames(3);
   }
+  // Walk to car 1, drive it to A, where it stops facing east (its door, on the left, is on the
+  // north side; with `wallAtDoor` a wall stands there), then a walk: where does the walker stand?
+  glm::vec3 getOutAfterADrive(bool wallAtDoor, glm::vec3* gotIn) {
+    addHost(1, [&](int, ft::GameObject& lc, levelTransFlyTaxi*) {
+      object("Triggers", {}, &lc.transform());
+      ft::GameObject& places = object("Places", {}, &lc.transform());
+      ft::Transform& a = point("A", {30, 0, 40}, places);
+      auto& e = lc.addComponent<levelTransFlyTaxi>();
+      flowSh walk = stepOf(flowSh::player, 0, nullptr);
+      walk.ogetCarTrigger = true;
+      walk.oCarTriggerNumber = 1;
+      flowSh toA = stepOf(flowSh::car, 1, &a);
+      toA.disablePreviousPlayer = true;
+      e.transitions = {walk, toA, stepOf(flowSh::player, 0, &point("B", {60, 0, 60}, places))};
+    });
+    frames(3);
+    arrive(*w[0], *markerP);
+    *gotIn = w[0]->transform().position();
+    v[1]->transform().setEulerAngles({0, 90, 0});
+    if (wallAtDoor) wall("Wall", {30, 1.5f, 42.5f}, {10, 3, 1});
+    arrive(*v[1], *markerV);
+    EXPECT_EQ(engine().index, 2);
+    frames(30);
+    EXPECT_TRUE(walking(0));
+    EXPECT_NEAR(w[0]->transform().eulerAngles().y, 90.0f, 1.0f);  // facing the car's way
+    return w[0]->transform().position();
+  }
 };
 
 TEST_F(TaxiSteps, AWalkToTheCarThenTwoDrivesPassTheLevel) {
@@ -88,6 +115,45 @@ TEST_F(TaxiSteps, AStepWithoutACutsceneToPlayGoesOnAtOnce) {
   arrive(*v[1], *markerV);
   EXPECT_EQ(engine().index, 2);
   EXPECT_FALSE(cuts->playing());
+}
+
+// Getting out after a drive: at the car's door where the car stopped, on the ground, not where
+// the walker got in.
+TEST_F(TaxiSteps, AWalkerGetsOutAtTheDoorWhereTheCarStopped) {
+  glm::vec3 gotIn;
+  const glm::vec3 at = getOutAfterADrive(false, &gotIn);
+  EXPECT_GT(glm::distance(at, gotIn), 20.0f);
+  EXPECT_NEAR(at.x, 30.0f, 0.3f);
+  EXPECT_NEAR(at.z, 42.0f, 0.3f);
+  EXPECT_NEAR(at.y, 1.05f, 0.3f);  // standing on the ground
+}
+
+TEST_F(TaxiSteps, AWallAtTheDoorLetsTheWalkerOutOnTheOtherSide) {
+  glm::vec3 gotIn;
+  const glm::vec3 at = getOutAfterADrive(true, &gotIn);
+  EXPECT_NEAR(at.x, 30.0f, 0.3f);
+  EXPECT_NEAR(at.z, 38.0f, 0.3f);
+  EXPECT_NEAR(at.y, 1.05f, 0.3f);
+}
+
+// The next stop a step away: the marker moved onto the walker who already stands there counts him
+// as arrived, though he never walks into it.
+TEST_F(TaxiSteps, AMarkerMovedOntoTheWalkerStandingInItCountsHim) {
+  addHost(1, [&](int, ft::GameObject& lc, levelTransFlyTaxi*) {
+    object("Triggers", {}, &lc.transform());
+    ft::GameObject& places = object("Places", {}, &lc.transform());
+    auto& e = lc.addComponent<levelTransFlyTaxi>();
+    e.transitions = {stepOf(flowSh::player, 0, &point("A", {0, 0, 10}, places)),
+                     stepOf(flowSh::player, 0, &point("B", {1, 0, 10}, places)),
+                     stepOf(flowSh::player, 0, &point("C", {30, 0, 10}, places))};
+  });
+  frames(3);
+  arrive(*w[0], *markerP);
+  frames(3);
+  EXPECT_EQ(engine().index, 2);  // B as well, without a step
+  EXPECT_NEAR(markerP->transform().position().x, 30.0f, 1e-3);
+  frames(10);
+  EXPECT_EQ(engine().index, 2);  // C waits for him
 }
 
 TEST_F(TaxiSteps, SubPointsAreVisitedBeforeTheStepEnds) {

@@ -90,6 +90,50 @@ TEST_F(Traffic, APathWithFewerWaypointsThanCarsPerPathTakesOneCarPerWaypoint) {
   EXPECT_EQ(moving, 4);
 }
 
+// A traffic car waits while something stands in its lane just ahead, and drives on when the way
+// is clear: the player's car stopped at a kerb, a walker. What stands beside the lane, or only on
+// a layer traffic does not wait for (a pedestrian on the pavement), does not hold it up.
+TEST_F(Traffic, ACarWaitsForWhatStandsInItsLaneAndDrivesOnWhenItGoes) {
+  struct Case {
+    const char* layer;
+    float x;  // across the lane; the lane runs along x = 0
+    bool waits;
+  };
+  const Case cases[] = {{"car", 0, true}, {"Default", 0.5f, true}, {"car", 4, false}, {"citizen", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layer) + " at x " + std::to_string(c.x));
+    std::ostringstream scene;
+    scene << R"({"objects": [
+  {"name": "Ground", "position": [0, -0.5, 0], "scale": [400, 1, 400], "components": [{"type": "BoxCollider"}]},
+  {"name": "Paths", "children": [{"name": "Lane", "components": [{"type": "WaypointPath"}], "children": [
+    {"name": "W0", "position": [0, 0, 0]}, {"name": "W1", "position": [0, 0, 60]}]}]},
+  {"name": "Cars", "children": [{"name": "Car0", "layer": "traffic", "components": [
+    {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "center": [0, 0.8, 0], "size": [1.8, 1.3, 4]},
+    {"type": "PathMover", "speed": 8, "loop": false}]}]},
+  {"name": "Blocker", "layer": ")"
+          << c.layer << R"(", "position": [)" << c.x
+          << R"(, 0.9, 30], "components": [{"type": "BoxCollider", "size": [1.8, 1.8, 4]}]},
+  {"name": "Traffic", "components": [{"type": "openWorldVehicles_module", "pkgs": "/Paths", "cars": "/Cars", "perWayP": 1}]}]})";
+    load(scene.str());
+    // The car starts at one end of the lane or the other (drawn at random) and meets the blocker
+    // in the middle after about 3 s.
+    seconds(6);
+    const float z = at("/Cars/Car0").transform().position().z, gap = std::abs(z - 30.0f);
+    if (c.waits) {
+      EXPECT_FALSE(mover(0).isMoving());
+      // Short of the blocker (each is 4 m long), not into it, and not far off either.
+      EXPECT_GT(gap, 4.0f);
+      EXPECT_LT(gap, openWorldVehicles_module::kLookAhead + 3.0f);
+      at("/Blocker").setActive(false);
+      seconds(2);
+      EXPECT_TRUE(mover(0).isMoving());
+      EXPECT_GT(std::abs(at("/Cars/Car0").transform().position().z - z), 10.0f);
+    } else {
+      EXPECT_GT(gap, 10.0f);  // past it
+    }
+  }
+}
+
 TEST_F(CityWorld, TheStraightCarTheWheelsAndAFire) {
   load(R"({"objects": [
     {"name": "Car", "position": [0, 0, 0], "rotation": [0, 90, 0], "components": [

@@ -140,6 +140,33 @@ TEST_F(Vehicles, ANormalTurnDoesNotFlipAnyOfThem) {
   }
 }
 
+// The roll damping rights a car leaned over while it drives straight on: a plain car, and one with
+// a part far wider than its wheels (a flying car's wings out, 6 m across), which rolls slowly.
+TEST_F(Vehicles, TheRollDampingKeepsAWideCarLevelOnAStraightRoad) {
+  for (bool wings : {true, false}) {
+    SCOPED_TRACE(wings ? "with wings" : "plain");
+    CarController& c = car(Kind::Car, {wings ? 0.0f : 60.0f, 1.5f, 0});
+    if (wings) {
+      GameObject& w = world.createObject("Wings", &c.transform());
+      w.transform().setLocalPosition({0, 0.6f, 0});
+      w.addComponent<BoxCollider>().size = {6.0f, 0.1f, 1.2f};
+    }
+    seconds(1);
+    c.transform().setEulerAngles({0, 0, 6});
+    press("Gas", true);
+    float lowest = 1;
+    for (int i = 0; i < 60 * 6; ++i) {
+      world.frame(1.0 / 60.0);
+      if (i > 60) lowest = std::min(lowest, up(c));
+    }
+    press("Gas", false);
+    EXPECT_GT(c.speed(), 40.0f);
+    EXPECT_GT(lowest, 0.998f);  // under 3.6 degrees of lean
+    world.destroy(c.gameObject());
+    world.frame(1.0 / 60.0);
+  }
+}
+
 TEST_F(Vehicles, AnUnfrozenCarLeftStandingStillDrivesOffWhenTheGasIsPressed) {
   // The tractor waits frozen until the farmer climbs in; he may sit a while before driving.
   CarController& c = car(Kind::Tractor);

@@ -5,6 +5,7 @@
 
 #include "engine/device/RecordingDevice.h"
 #include "engine/store/MemoryStore.h"
+#include "game/presentation/backdropCamera.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/store.h"
@@ -84,8 +85,13 @@ TEST_F(FarmScenes, LevelGridShowsLocksOnLockedLevels) {
   ASSERT_FALSE(locked.empty()) << "no level button shows the lock";
   ft::Rect r = rectOf(locked);
   EXPECT_TRUE(near(pixel(px, {r.x + r.width * 0.5f, r.y + r.height * 0.85f}), expectedColour(locked), 10));
-  glm::vec4 bg = world->findByPath("/Canvas/Background")->getComponent<ft::Image>()->finalColor();
-  EXPECT_TRUE(near(pixel(px, {r.x + 2, r.y + 2}), glm::ivec3(glm::vec3(bg) * 255.0f + 0.5f), 10));
+  // The corner is what the screen shows there with the lock taken away (the backdrop held still).
+  const glm::ivec4 corner = pixel(px, {r.x + 2, r.y + 2});
+  world->findByPath("/Backdrop/BackdropCamera")->getComponent<game::backdropCamera>()->setEnabled(false);
+  world->findByPath(locked)->getComponent<ft::Image>()->setEnabled(false);
+  frame();
+  auto under = frame();
+  EXPECT_TRUE(near(corner, glm::ivec3(pixel(under, {r.x + 2, r.y + 2})), 10));
 }
 
 }  // namespace

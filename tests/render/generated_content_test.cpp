@@ -41,7 +41,7 @@ std::filesystem::path generate(const char* tool, const std::vector<std::string>&
 }
 
 TEST(GeneratedContent, CommittedModelsAreWhatTheGeneratorWrites) {
-  for (const char* folder : {"content/common/models", "content/farm/models",
+  for (const char* folder : {"content/common/models", "content/city/models", "content/farm/models",
                              "tests/fixtures/packs/render/models", "tests/fixtures/packs/addon/models"}) {
     SCOPED_TRACE(folder);
     auto names = stems(kSource / folder, ".glb");

@@ -125,7 +125,7 @@ TEST(ModelAsset, TheFarmsModelsLoadWithTheirColouredParts) {
     for (auto& [name, entry] : assets["model"].items())
       if (entry.contains("node")) parts.insert(name);
   }
-  EXPECT_EQ(models->second.size(), 48u);
+  EXPECT_EQ(models->second.size(), 49u);
   EXPECT_EQ(parts.size(), 16u)
       << "three tractors' bodies and wheels, the trailer's wheel, the farmer's six parts";
   for (auto& [name, asset] : models->second) {

@@ -129,5 +129,33 @@ TEST_F(DrivingKit, FreezeStopAndSpeedActOnTheCurrentVehicle) {
   EXPECT_EQ(chase->target.get(), &b->transform());
 }
 
+// Where a walker gets out of a vehicle without a "doorPS" point (the farm's tractor has none):
+// 1.9 m to its left, else its right, its front, its back; the first spot with room to stand.
+TEST_F(DrivingKit, TheExitPoseIsTheFirstFreeSpotBesideTheVehicle) {
+  struct Case {
+    std::vector<glm::vec3> walls;  // centres of 1 m cubes
+    glm::vec3 expected;            // A stands at the origin facing +z: its left is -x
+  };
+  const Case cases[] = {
+      {{}, {-1.9f, 0, 0}},
+      {{{-1.9f, 1, 0}}, {1.9f, 0, 0}},
+      {{{-1.9f, 1, 0}, {1.9f, 1, 0}}, {0, 0, 3.2f}},
+      {{{-1.9f, 1, 0}, {1.9f, 1, 0}, {0, 1, 3.2f}}, {0, 0, -3.2f}},
+  };
+  b->setActive(false);
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(k);
+    std::vector<ft::GameObject*> put;
+    for (glm::vec3 w : c.walls) put.push_back(&wall("W" + std::to_string(k), w, {1, 1, 1}).gameObject());
+    frames(1);
+    const controller_kit_qdk::ExitPose out = controller_kit_qdk::exitPose(*a, 1.0f);
+    EXPECT_NEAR(glm::distance(out.position, c.expected + glm::vec3(0, 1.0f, 0)), 0.0f, 0.05f);
+    EXPECT_NEAR(out.yaw, 0.0f, 0.5f);
+    for (ft::GameObject* o : put) o->setActive(false);
+    ++k;
+  }
+}
+
 }  // namespace
 }  // namespace game::test

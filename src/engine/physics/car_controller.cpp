@@ -193,7 +193,13 @@ void CarController::fixedUpdate() {
       btWheelInfo& info =
           sim_->vehicle->addWheel(connection, btVector3(0, -1, 0), btVector3(-1, 0, 0), suspensionRestLength,
                                   std::max(0.05f, w.radius), tuning, w.steer);
-      (void)info;
+      // Until its first ray the wheel hangs at rest, where the prefab puts it: Bullet leaves the
+      // ray's results unset, and a car frozen from the start (parked, kinematic) is never cast
+      // for, yet its wheel objects are posed from them every frame.
+      info.m_raycastInfo.m_suspensionLength = suspensionRestLength;
+      info.m_raycastInfo.m_isInContact = false;
+      info.m_raycastInfo.m_contactNormalWS = btVector3(0, 1, 0);
+      info.m_raycastInfo.m_groundObject = nullptr;
     }
     rb->setActivationState(DISABLE_DEACTIVATION);
   }
@@ -322,7 +328,7 @@ void CarController::fixedUpdate() {
     btVector3 w = rb->getAngularVelocity();
     float roll = std::asin(std::clamp(float(right.y()), -1.0f, 1.0f));
     float rollRate = float(w.dot(fwd));
-    float wanted = antiRoll * roll;  // right side up: roll back
+    float wanted = -antiRoll * roll;  // a roll rate against the lean: right side up, roll back
     float change = (wanted - rollRate) * std::min(1.0f, antiRoll * dt);
     rb->setAngularVelocity(w + fwd * change);
     float push = downforce * kmh * kmh * mass / 1000.0f;

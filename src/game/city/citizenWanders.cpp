@@ -1,5 +1,7 @@
 #include "game/city/citizenWanders.h"
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "game/city/waypointsC.h"
@@ -59,6 +61,12 @@ void citizenWanders::initPoint() {
 }
 
 void citizenWanders::UpdateInd() {
+  // The walk cycle follows the speed over the ground: idle while the agent waits, walking as fast
+  // as it goes.
+  if (anim_ && agent_ && anim_->hasParameter("Speed")) {
+    const glm::vec3 v = agent_->velocity();
+    anim_->setFloat("Speed", std::sqrt(v.x * v.x + v.z * v.z));
+  }
   const int n = points();
   if (n == 0) return;
   if (index >= n) index = 0;

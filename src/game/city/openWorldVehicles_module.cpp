@@ -4,6 +4,7 @@
 
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/physics.h"
 #include "platform/reflect.h"
 
 namespace game {
@@ -58,7 +59,31 @@ ft::Sequence openWorldVehicles_module::place() {
       mover->setStartPoint(getIndex(j, points));
       co_await ft::wait(0.02);
       mover->startMoving();
+      started_.emplace_back(mover);
+      waiting_.push_back(0);
       carIndex += 1;
+    }
+  }
+}
+
+void openWorldVehicles_module::update() {
+  // The player's cars, the walkers (default layer) and the other traffic; not the pavements or the
+  // pedestrians on them, whom the lanes never cross.
+  const ft::LayerMask mask = (1u << 0) | (1u << kCarLayer) | (1u << kTrafficLayer);
+  for (std::size_t i = 0; i < started_.size(); ++i) {
+    ft::PathMover* mover = started_[i].get();
+    if (!mover || !mover->isActiveAndEnabled()) continue;
+    const ft::Transform& car = mover->transform();
+    const glm::vec3 from = car.position() + glm::vec3(0.0f, kLookHeight, 0.0f);
+    const bool blocked =
+        ft::Physics::sphereCast(from, kLookRadius, car.forward(), kLookAhead, mask, ft::QueryTriggers::Ignore)
+            .has_value();
+    if (blocked && !waiting_[i] && mover->isMoving()) {
+      mover->stopMoving();
+      waiting_[i] = 1;
+    } else if (!blocked && waiting_[i]) {
+      mover->resumeMoving();
+      waiting_[i] = 0;
     }
   }
 }

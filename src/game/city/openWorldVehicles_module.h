@@ -1,12 +1,15 @@
 // Puts the traffic cars on the town's paths and starts them: a few at a time, half a second after
 // the scene starts. Each path takes perWayP cars (fewer when it has fewer waypoints), each starting
-// on a waypoint of its own; cars left over stay where the scene put them.
+// on a waypoint of its own; cars left over stay where the scene put them. A traffic car waits while
+// something stands in its lane just ahead (the player's car at a kerb stop, a walker, the traffic
+// car in front), and drives on when the way is clear: traffic never shoves the player's car.
 #pragma once
 
 #include <random>
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/paths.h"
 #include "platform/sequence.h"
 
 namespace game {
@@ -19,13 +22,22 @@ class openWorldVehicles_module : public ft::Component {
   int carIndex = 0;
   std::vector<int> arrayWayP;  // start waypoints already taken on the current path
 
+  // How far ahead of its middle a traffic car looks, and the layers it waits for.
+  static constexpr float kLookAhead = 7.0f;
+  static constexpr float kLookRadius = 0.7f;
+  static constexpr float kLookHeight = 1.0f;  // the sweep clears the kerbs
+  static constexpr int kCarLayer = 9, kTrafficLayer = 13;
+
   void start() override;
+  void update() override;
   // A start waypoint in 0..max-1 that no earlier car of this path (0..theJFromLoop-1) took.
   int getIndex(int theJFromLoop, int max);
 
  private:
   ft::Sequence place();
   std::mt19937 rng_{std::random_device{}()};
+  std::vector<ft::Ref<ft::PathMover>> started_;  // the cars put on a path, in order
+  std::vector<char> waiting_;                    // car i is held by something in its way
 };
 
 }  // namespace game

@@ -24,6 +24,11 @@ void taxiMarker::onTriggerEnter(ft::Collider& other) {
   if (taxi_game_flow::instance) taxi_game_flow::instance->triggered(&gameObject());
 }
 
+// A marker moved onto a body keeps the contact it had, so no new entry is reported for it.
+void taxiMarker::onTriggerStay(ft::Collider& other) {
+  onTriggerEnter(other);
+}
+
 FT_COMPONENT(taxiMarker) {
   t.field("forVehicle", &taxiMarker::forVehicle);
 }

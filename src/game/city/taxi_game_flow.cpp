@@ -1,5 +1,6 @@
 #include "game/city/taxi_game_flow.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "game/presentation/cutsceneController.h"
 #include "game/utils/smoothFollowPosition.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/world.h"
 
 namespace game {
@@ -19,6 +21,16 @@ namespace game {
 ft::Ref<taxi_game_flow> taxi_game_flow::instance;
 
 namespace {
+constexpr float kWalkerLift = 1.0f;  // a walker put somewhere drops onto the ground from this high
+
+// How high a walker's pivot stands above its feet (its capsule's bottom), with the capsule's skin:
+// a walker put there stands on the ground at once instead of dropping onto it.
+float feetAbovePivot(const ft::GameObject& walker) {
+  const auto* capsule = walker.getComponent<ft::CharacterController>();
+  if (!capsule) return kWalkerLift;
+  return std::max(0.0f, capsule->height * 0.5f - capsule->center.y) + capsule->skinWidth;
+}
+
 void controls(int set, bool on) {
   if (gameUIController::instance) gameUIController::instance->controls_UI_active(set, on);
 }
@@ -71,6 +83,10 @@ void taxi_game_flow::awake() {
     setPC(0, 0);
     return;
   }
+  // The walkers stand at the level's start poses before anything starts: the walking camera takes
+  // its heading from its walker when it starts.
+  for (const strPoses& p : currentLevScr->startPositions)
+    if (p.state == flowSh::player) setPlayerPos(p.index, p.pos.get());
   if (currentLevScr->cutsceneInStart) startSequence(introCutscene());
 }
 
@@ -137,13 +153,20 @@ void taxi_game_flow::activeThisPlayer(int num) {
     }
     controls(1, false);
     controls(0, true);
+    // A walker who was in a car gets out at its door, not where he got in.
+    if (ft::GameObject* car = leftVehicle_.get(); car && !walker.activeSelf()) {
+      const controller_kit_qdk::ExitPose out = controller_kit_qdk::exitPose(*car, feetAbovePivot(walker));
+      walker.transform().setPosition(out.position);
+      walker.transform().setEulerAngles({0.0f, out.yaw, 0.0f});
+    }
+    leftVehicle_.reset();
     walker.setActive(true);
     if (auto* c = walker.getComponent<Character_Controller>()) c->setEnabled(true);
     if (human_camera)
       if (auto* follow = human_camera->getComponentInChildren<smoothFollowPosition>(true))
         follow->target = &walker.transform();
-    activeThisCamera(0);
     if (controller_kit_qdk::instance) controller_kit_qdk::instance->EnableDisable_camera(false);
+    activeThisCamera(0);
   }
 }
 
@@ -156,8 +179,10 @@ void taxi_game_flow::activeThisVehicle(int num) {
     }
     controls(0, false);
     controls(1, true);
-    if (controller_kit_qdk::instance) controller_kit_qdk::instance->EnableDisable_camera(true);
+    leftVehicle_ = &vehicle;
+    // The walker's camera is switched off before the car's cameras come on: one listener at a time.
     activeThisCamera(1);
+    if (controller_kit_qdk::instance) controller_kit_qdk::instance->EnableDisable_camera(true);
     vehicle.setActive(true);
     if (controller_kit_qdk::instance)
       controller_kit_qdk::instance->changeVehicle(&vehicle);
@@ -171,8 +196,10 @@ void taxi_game_flow::activeThisCamera(int num) {
     ft::log::error("taxi_game_flow.activeThisCamera: there is no camera rig {}", num);
     return;
   }
+  // The others go off before the chosen one comes on, so that two listeners never hear at once.
   for (std::size_t i = 0; i < cams_.size(); ++i)
-    if (cams_[i]) cams_[i]->setActive(i == static_cast<std::size_t>(num));
+    if (cams_[i] && i != static_cast<std::size_t>(num)) cams_[i]->setActive(false);
+  cams_[static_cast<std::size_t>(num)]->setActive(true);
 }
 
 void taxi_game_flow::disablePlayer(int index) {
@@ -193,7 +220,7 @@ void taxi_game_flow::disableVehicle(int index) {
 void taxi_game_flow::setPlayerPos(int i, ft::Transform* pos) {
   ft::GameObject* walker = getPlayer(i);
   if (!walker || !pos) return;
-  placeAt(*walker, *pos, 1.0f);
+  placeAt(*walker, *pos, kWalkerLift);
 }
 
 void taxi_game_flow::setVehiclePos(int i, ft::Transform* pos, bool active) {

@@ -36,7 +36,8 @@ class taxi_game_flow : public ft::Component {
   void setPC(int a, int b);
   void setPC(int a);
 
-  // Control to walker `num` (-1: every walker stops, controls and cameras stay as they are).
+  // Control to walker `num` (-1: every walker stops, controls and cameras stay as they are). A
+  // walker switched off while a vehicle was driven gets out beside that vehicle's door.
   void activeThisPlayer(int num);
   // Control to vehicle `num` (-1: every vehicle is parked, controls and cameras stay).
   void activeThisVehicle(int num);
@@ -56,6 +57,7 @@ class taxi_game_flow : public ft::Component {
 
  private:
   ft::Sequence introCutscene();
+  ft::Ref<ft::GameObject> leftVehicle_;  // the vehicle driven last, which a walker gets out of
 };
 
 }  // namespace game

@@ -2,7 +2,8 @@
 // and "Vertical" axes, frame by frame, the way a player on the joystick would: the stick is pushed
 // in the direction of the target as seen from the camera the walker steers by. It follows the
 // target while it moves and ends when the target is switched off, when the walker stands within
-// half a metre of it, or after the seconds; the axes are left at 0. The taxi levels' scenarios walk
+// half a metre of it, or after the seconds; the axes are left at 0. A walker held up by something in
+// the way steps round it. The taxi levels' scenarios walk
 // their walkers to the car doors and the stops with it.
 #include <cmath>
 
@@ -19,6 +20,11 @@ namespace game {
 namespace {
 
 constexpr float kNear = 0.5f;
+// A walker that has not moved for a quarter of a second with the stick pushed is against
+// something (a parked car between him and the target): he walks at right angles to the target
+// for a second and a half, to the other side each time, as a player walks round it.
+constexpr float kStuckStep = 0.004f;  // metres in a frame
+constexpr int kStuckFrames = 15, kAsideFrames = 90;
 
 // (-180, 180]
 float wrapDegrees(float a) {
@@ -52,11 +58,27 @@ void walk(ft::script::Context& s) {
   ft::Transform& me = who.object->transform();
   ft::Transform& aim = goal.object->transform();
   const int frames = int(std::lround(sec * ft::ScriptRunner::kFramesPerSecond));
+  int stuck = 0, aside = 0;
+  float asideTurn = 90.0f;
+  glm::vec3 last = me.position();
   for (int i = 0; i < frames && goal.object->activeInHierarchy(); ++i) {
     glm::vec3 to = aim.position() - me.position();
     to.y = 0;
     if (glm::length(to) < kNear) break;
-    const float want = glm::degrees(std::atan2(to.x, to.z));
+    glm::vec3 step = me.position() - last;
+    step.y = 0;
+    last = me.position();
+    stuck = glm::length(step) < kStuckStep ? stuck + 1 : 0;
+    if (stuck > kStuckFrames && aside == 0) {  // against a car or a wall: step round it
+      stuck = 0;
+      aside = kAsideFrames;
+      asideTurn = -asideTurn;
+    }
+    float want = glm::degrees(std::atan2(to.x, to.z));
+    if (aside > 0) {
+      --aside;
+      want += asideTurn;
+    }
     const float cam = walker->mainCamChar ? walker->mainCamChar->transform().localEulerAngles().y : 0.0f;
     const glm::vec2 stick = stickFor(wrapDegrees(want - cam));
     controls.setAxis("Horizontal", stick.x);

@@ -1,5 +1,9 @@
 #include "game/player/controller_kit_qdk.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "game/core/playerPrefz.h"
 #include "game/frontend/partnerCalls.h"
 #include "game/missions/FGLevel.h"
@@ -28,6 +32,14 @@ void setFrozen(ft::GameObject* vehicle, bool frozen) {
   if (ft::Rigidbody* rb = bodyOf(vehicle)) rb->isKinematic = frozen;
 }
 
+// The walker's clearance at a spot it gets out onto, and how far above and below the spot the
+// ground is looked for.
+constexpr float kWalkerRadius = 0.4f;
+constexpr float kWalkerReach = 1.8f;
+constexpr float kGroundSearch = 3.0f;
+constexpr float kDefaultDoorSide = -1.9f;
+constexpr float kStepHeight = 0.4f;  // a kerb is 0.15 m
+
 ft::Sequence waitForVehicleSettings() {
   co_await ft::waitUntil([] { return ft::VehicleSettings::instance() != nullptr; });
 }
@@ -53,6 +65,53 @@ void controller_kit_qdk::release(ft::GameObject* vehicle) {
     car->canControl = true;
   }
   setFrozen(vehicle, false);
+}
+
+controller_kit_qdk::ExitPose controller_kit_qdk::exitPose(const ft::GameObject& vehicle, float lift) {
+  const ft::Transform& body = vehicle.transform();
+  const float yaw = body.eulerAngles().y;
+  const glm::vec3 door = [&] {
+    if (const ft::Transform* d = body.find("doorPS")) return d->localPosition();
+    return glm::vec3(kDefaultDoorSide, 0.0f, 0.0f);
+  }();
+  // Along the vehicle's heading and its sides only: a car that came to rest tilted still lets
+  // the walker out upright onto the ground.
+  const float rad = glm::radians(yaw);
+  const glm::vec3 fwd(std::sin(rad), 0.0f, std::cos(rad)), right(fwd.z, 0.0f, -fwd.x);
+  const float length = std::max(std::abs(door.z) + 3.0f, 3.2f);
+  const glm::vec2 spots[] = {{door.x, door.z}, {-door.x, door.z}, {0.0f, length}, {0.0f, -length}};
+  const glm::vec3 centre = body.position();
+  // The ground the vehicle stands on: the first thing below it that is not a body.
+  float groundHeight = body.transformPoint(door).y;
+  for (const ft::RaycastHit& h :
+       ft::Physics::raycastAll(centre + glm::vec3(0.0f, 1.0f, 0.0f), {0, -1, 0}, 1.0f + kGroundSearch,
+                               ft::kDefaultRaycastLayers, ft::QueryTriggers::Ignore))
+    if (!h.collider->attachedRigidbody()) {
+      groundHeight = h.point.y;
+      break;
+    }
+  std::optional<glm::vec3> first;
+  for (const glm::vec2& s : spots) {
+    glm::vec3 at = centre + right * s.x + fwd * s.y;
+    at.y = groundHeight;
+    const glm::vec3 from = at + glm::vec3(0.0f, kGroundSearch, 0.0f);
+    auto ground = ft::Physics::raycast(from, {0, -1, 0}, 2.0f * kGroundSearch, ft::kDefaultRaycastLayers,
+                                       ft::QueryTriggers::Ignore);
+    if (ground) at.y = ground->point.y;
+    if (!first) first = at;
+    // Ground is the street or a pavement about as high as the vehicle's ground: not a body (a
+    // car, the vehicle itself), not a roof or a wall top.
+    if (!ground || ground->collider->attachedRigidbody() || std::abs(at.y - groundHeight) > kStepHeight)
+      continue;
+    // Room to stand: nothing solid in the walker's body between its knees and its head.
+    const glm::vec3 low = at + glm::vec3(0.0f, kWalkerRadius + 0.3f, 0.0f);
+    const glm::vec3 high = at + glm::vec3(0.0f, kWalkerReach - kWalkerRadius, 0.0f);
+    if (ft::Physics::checkSphere(low, kWalkerRadius, ft::kAllLayers, ft::QueryTriggers::Ignore) ||
+        ft::Physics::checkSphere(high, kWalkerRadius, ft::kAllLayers, ft::QueryTriggers::Ignore))
+      continue;
+    return {at + glm::vec3(0.0f, lift, 0.0f), yaw};
+  }
+  return {*first + glm::vec3(0.0f, lift, 0.0f), yaw};
 }
 
 void controller_kit_qdk::awake() {

@@ -51,6 +51,16 @@ class controller_kit_qdk : public ft::Component {
   // Engine on, control on, body released.
   static void release(ft::GameObject* vehicle);
 
+  // Where a walker who gets out of `vehicle` stands: on the ground beside the driver's door (the
+  // vehicle's child "doorPS"; 1.9 m to the left when it has none), facing the way the vehicle
+  // faces. When something stands there, the same spot on the other side, then in front and
+  // behind; the door spot when none is free. `lift` raises the pose above the ground it found.
+  struct ExitPose {
+    glm::vec3 position;
+    float yaw;  // degrees
+  };
+  static ExitPose exitPose(const ft::GameObject& vehicle, float lift);
+
   // The chase camera on `vehicleCamera`, or nullptr.
   VehicleCamera* chaseCamera() const;
   // The car driven now (the kit camera's player car, else the last one made driven).

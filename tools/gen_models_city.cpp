@@ -1,0 +1,379 @@
+// The city pack's models, written by gen_models: the taxi, the flying car, the collection truck,
+// the traffic cars, the pedestrians, the town's walls and road blocks, the dustbin and the
+// navigation arrow. Every vehicle is a root node with the parts "Body" (and its other moving
+// parts) and "WheelFL", "WheelFR", "WheelRL", "WheelRR" at the wheel centres the vehicle prefabs
+// give, so that the prefabs' wheel objects draw the wheels the physics turns and steers. The
+// pedestrians have the farmer's parts at the farmer's pivots, so they take the same walk cycle.
+//
+// Triangle budgets (the software rasteriser draws dozens of these at once): a traffic car under
+// 600, a pedestrian under 500; `gen_models --counts` prints every model's count.
+#include <algorithm>
+#include <array>
+
+#include "model_kit.h"
+
+namespace ftgen {
+
+namespace {
+
+// A light road wheel around its centre, the axle along X, the same seen from either side: a
+// ten-sided tyre and an eight-sided rim (72 triangles).
+Model roadWheel(float radius, float width, int sides = 10) {
+  Model m;
+  m.append(roundX(radius, width, sides), glm::mat4(1), pal::tyre);
+  m.append(roundX(radius * 0.6f, width * 1.06f, 8), glm::mat4(1), pal::rim * glm::vec4(0.7f, 0.7f, 0.7f, 1));
+  return m;
+}
+
+void addWheels(Parts& p, glm::vec3 front, glm::vec3 rear, float radius, float width, int sides = 10) {
+  const Model w = roadWheel(radius, width, sides);
+  p.push_back({"WheelFL", {-front.x, front.y, front.z}, w});
+  p.push_back({"WheelFR", {front.x, front.y, front.z}, w});
+  p.push_back({"WheelRL", {-rear.x, rear.y, rear.z}, w});
+  p.push_back({"WheelRR", {rear.x, rear.y, rear.z}, w});
+}
+
+// A flat shape of thickness `t` (along Y) from a convex outline in X/Z (points as (x, z), either
+// way round), its faces outward.
+Mesh slab(std::vector<glm::vec2> outline, float t) {
+  float area = 0;
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const glm::vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
+    area += a.x * b.y - b.x * a.y;
+  }
+  if (area > 0) std::reverse(outline.begin(), outline.end());
+  Tris s;
+  const float h = t * 0.5f;
+  const std::size_t n = outline.size();
+  auto top = [&](std::size_t i) { return glm::vec3(outline[i].x, h, outline[i].y); };
+  auto bottom = [&](std::size_t i) { return glm::vec3(outline[i].x, -h, outline[i].y); };
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    s.tri(top(0), top(i + 1), top(i));
+    s.tri(bottom(0), bottom(i), bottom(i + 1));
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t j = (i + 1) % n;
+    s.quad(bottom(j), top(j), top(i), bottom(i));
+  }
+  return s.m;
+}
+
+// ---- cars: a body on four wheels -----------------------------------------------------------------
+
+struct CarShape {
+  glm::vec4 paint;
+  float length = 4.1f, width = 1.78f;
+  float sill = 0.42f, beltline = 1.0f;  // the body from sill to beltline
+  float cabinFront = 0.75f, cabinRear = -1.3f, roofY = 1.55f;
+  float wheelX = 0.78f, wheelY = 0.33f, wheelZ = 1.3f, wheelR = 0.33f;
+};
+
+// The body of a car: the lower body, its cabin with windows all round, lamps, bumpers and grille.
+Model carBody(const CarShape& c) {
+  Model m;
+  const float midY = (c.sill + c.beltline) * 0.5f, h = c.beltline - c.sill, zf = c.length * 0.5f;
+  m.append(Mesh::box({c.width, h, c.length}), place({0, midY, 0}), c.paint);
+  // The cabin: painted pillars and roof, glass set a little into each face.
+  const float cabLen = c.cabinFront - c.cabinRear, cabZ = (c.cabinFront + c.cabinRear) * 0.5f;
+  const float cabH = c.roofY - c.beltline, cabW = c.width - 0.2f;
+  m.append(Mesh::box({cabW, cabH, cabLen}), place({0, c.beltline + cabH * 0.5f, cabZ}), c.paint);
+  m.append(Mesh::box({cabW + 0.02f, cabH * 0.7f, cabLen - 0.3f}), place({0, c.beltline + cabH * 0.45f, cabZ}),
+           pal::glass);
+  m.append(Mesh::box({cabW - 0.16f, cabH * 0.7f, cabLen + 0.02f}),
+           place({0, c.beltline + cabH * 0.45f, cabZ}), pal::glass);
+  // Bumpers, grille, head and tail lamps.
+  for (float z : {zf, -zf})
+    m.append(Mesh::box({c.width + 0.04f, 0.16f, 0.12f}), place({0, c.sill + 0.06f, z}), pal::iron);
+  m.append(Mesh::box({c.width * 0.4f, 0.14f, 0.04f}), place({0, midY + 0.05f, zf + 0.01f}), pal::iron);
+  for (float x : {-1.0f, 1.0f}) {
+    m.append(Mesh::box({0.3f, 0.12f, 0.04f}), place({x * (c.width * 0.5f - 0.22f), midY + 0.08f, zf + 0.01f}),
+             pal::lamp);
+    m.append(Mesh::box({0.26f, 0.12f, 0.04f}),
+             place({x * (c.width * 0.5f - 0.2f), midY + 0.08f, -zf - 0.01f}), pal::tractorRed);
+  }
+  // The dark underside between the wheels, so the body does not float.
+  m.append(Mesh::box({c.width - 0.5f, 0.16f, c.length - 0.4f}), place({0, c.sill - 0.06f, 0}), pal::iron);
+  return m;
+}
+
+Parts carParts(const CarShape& c, Model body) {
+  Parts p;
+  p.push_back({"Body", {0, 0, 0}, std::move(body)});
+  addWheels(p, {c.wheelX, c.wheelY, c.wheelZ}, {c.wheelX, c.wheelY, -c.wheelZ}, c.wheelR, 0.24f);
+  return p;
+}
+
+// The traffic cars: four shapes in four paints.
+Parts trafficCar(std::string_view name) {
+  CarShape c;
+  if (name == "sedan") {
+    c.paint = pal::tractorRed;
+    return carParts(c, carBody(c));
+  }
+  if (name == "hatchback") {
+    c.paint = pal::toolBlue;
+    c.length = 3.7f;
+    c.cabinFront = 0.55f;
+    c.cabinRear = -1.6f;
+    c.roofY = 1.6f;
+    c.wheelZ = 1.15f;
+    return carParts(c, carBody(c));
+  }
+  if (name == "van") {
+    c.paint = pal::trim;
+    c.cabinFront = 1.1f;
+    c.cabinRear = -1.95f;
+    c.roofY = 1.95f;
+    c.beltline = 1.05f;
+    Model m = carBody(c);
+    // A blue band down each side and a roof rack.
+    m.append(Mesh::box({c.width + 0.02f, 0.12f, c.length - 0.3f}), place({0, 0.8f, 0}), pal::toolBlue);
+    m.append(Mesh::box({1.2f, 0.06f, 2.2f}), place({0, c.roofY + 0.06f, -0.4f}), pal::iron);
+    return carParts(c, std::move(m));
+  }
+  if (name == "pickup") {
+    c.paint = pal::mint;
+    c.cabinFront = 0.7f;
+    c.cabinRear = -0.3f;
+    c.roofY = 1.65f;
+    c.length = 4.3f;
+    c.wheelZ = 1.4f;
+    Model m = carBody(c);
+    // The open bed: a dark floor inside low walls behind the cab.
+    m.append(Mesh::box({c.width - 0.2f, 0.04f, 1.6f}), place({0, c.beltline + 0.01f, -1.2f}), pal::iron);
+    for (float x : {-1.0f, 1.0f})
+      m.append(Mesh::box({0.08f, 0.22f, 1.7f}),
+               place({x * (c.width * 0.5f - 0.04f), c.beltline + 0.11f, -1.2f}), c.paint);
+    m.append(Mesh::box({c.width, 0.22f, 0.08f}), place({0, c.beltline + 0.11f, -2.1f}), c.paint);
+    return carParts(c, std::move(m));
+  }
+  return {};
+}
+
+// The taxi: a yellow car with a black band down its sides and the lit sign on its roof.
+Parts taxi() {
+  CarShape c;
+  c.paint = pal::gold;
+  c.length = 4.2f;
+  c.width = 1.8f;
+  c.sill = 0.45f;
+  c.beltline = 1.02f;
+  c.roofY = 1.58f;
+  c.wheelX = 0.8f;
+  c.wheelY = 0.36f;
+  c.wheelR = 0.36f;
+  Model m = carBody(c);
+  m.append(Mesh::box({c.width + 0.02f, 0.08f, c.length - 0.5f}), place({0, 0.78f, 0}), pal::ink);
+  m.append(Mesh::box({0.72f, 0.22f, 0.3f}), place({0, c.roofY + 0.11f, -0.25f}), pal::trim);
+  m.append(Mesh::box({0.74f, 0.07f, 0.32f}), place({0, c.roofY + 0.15f, -0.25f}), pal::ink);
+  return carParts(c, std::move(m));
+}
+
+// The flying car: a white car with a teal canopy band, its wings folded flat against its flanks
+// on the road. "WingL" and "WingR" are the spread wings (the prefab's Wings object squeezes them
+// into the body on the road) and "Thruster" the jet pod that rises over the tail in the air.
+Parts flyingCar() {
+  CarShape c;
+  c.paint = pal::trim;
+  c.length = 4.2f;
+  c.width = 1.8f;
+  c.sill = 0.45f;
+  c.beltline = 1.0f;
+  c.roofY = 1.5f;
+  c.cabinFront = 0.6f;
+  c.cabinRear = -1.1f;
+  c.wheelX = 0.8f;
+  c.wheelY = 0.36f;
+  c.wheelR = 0.36f;
+  Model body = carBody(c);
+  // A pointed nose and the teal band.
+  body.append(slab({{-0.9f, 0}, {0.9f, 0}, {0.6f, 0.35f}, {-0.6f, 0.35f}}, 0.3f), place({0, 0.78f, 2.1f}),
+              c.paint);
+  body.append(Mesh::box({c.width + 0.02f, 0.1f, c.length - 0.4f}), place({0, 0.95f, 0}), pal::skyTeal);
+  // The folded wings along the flanks.
+  for (float x : {-1.0f, 1.0f})
+    body.append(Mesh::box({0.06f, 0.26f, 1.7f}), place({x * 0.93f, 0.7f, -0.3f}), pal::skyTeal);
+
+  // A spread wing, root at the body's side (1.0 m inboard of the node), swept back to the tip.
+  auto wing = [](float side) {
+    Model w;
+    const float root = 1.0f * -side, tip = -1.1f * -side;
+    std::vector<glm::vec2> outline = {{root, 0.65f}, {root, -0.65f}, {tip, -0.75f}, {tip, -0.15f}};
+    w.append(slab(outline, 0.08f), glm::mat4(1), pal::skyTeal);
+    w.append(Mesh::box({0.08f, 0.3f, 0.55f}), place({tip, 0.14f, -0.45f}), pal::trim);  // winglet
+    w.append(Mesh::box({0.1f, 0.06f, 0.12f}), place({tip, 0.0f, -0.12f}), pal::lamp);
+    return w;
+  };
+  // The jet pod: two round nozzles on a beam, their glow at the back.
+  Model thruster;
+  thruster.append(Mesh::box({1.1f, 0.16f, 0.3f}), glm::mat4(1), pal::iron);
+  for (float x : {-0.42f, 0.42f}) {
+    thruster.append(faceted(Mesh::cylinder(0.16f, 0.5f, 8)), place({x, 0, -0.05f}, glm::vec3(1), {90, 0, 0}),
+                    pal::steel);
+    thruster.append(faceted(Mesh::cylinder(0.12f, 0.04f, 8)), place({x, 0, -0.31f}, glm::vec3(1), {90, 0, 0}),
+                    pal::glow);
+  }
+  Parts p;
+  p.push_back({"Body", {0, 0, 0}, std::move(body)});
+  p.push_back({"WingL", {-1.9f, 1.0f, -0.2f}, wing(-1)});
+  p.push_back({"WingR", {1.9f, 1.0f, -0.2f}, wing(1)});
+  p.push_back({"Thruster", {0, 0.4f, -1.9f}, std::move(thruster)});
+  addWheels(p, {c.wheelX, c.wheelY, c.wheelZ}, {c.wheelX, c.wheelY, -c.wheelZ}, c.wheelR, 0.24f);
+  return p;
+}
+
+// The collection truck, 7 m long: "Cab" at the front, "Body" (the chassis and the refuse box)
+// and "Lifter", the bin lifter hinged at the back (at 1.0 m up, 3.3 m behind the middle).
+Parts garbageTruck() {
+  Model cab, body, lifter;
+  // Cab: z 1.9 to 3.5, a white box with a big windscreen and the green band.
+  cab.append(Mesh::box({2.3f, 1.5f, 1.6f}), place({0, 1.65f, 2.7f}), pal::trim);
+  cab.append(Mesh::box({2.32f, 0.28f, 1.62f}), place({0, 1.1f, 2.7f}), pal::binGreen);
+  cab.append(Mesh::box({2.0f, 0.7f, 0.04f}), place({0, 2.0f, 3.51f}), pal::glass);
+  cab.append(Mesh::box({2.32f, 0.5f, 0.9f}), place({0, 2.05f, 2.85f}), pal::glass);
+  cab.append(Mesh::box({2.4f, 0.26f, 0.14f}), place({0, 0.7f, 3.5f}), pal::iron);
+  for (float x : {-0.85f, 0.85f})
+    cab.append(Mesh::box({0.36f, 0.16f, 0.04f}), place({x, 0.95f, 3.52f}), pal::lamp);
+  cab.append(Mesh::box({1.2f, 0.12f, 0.3f}), place({0, 2.48f, 2.9f}), pal::toolOrange);  // beacon bar
+  // Chassis and the refuse box, its top rounded off by a second, narrower box.
+  body.append(Mesh::box({1.6f, 0.3f, 6.6f}), place({0, 0.75f, -0.1f}), pal::iron);
+  body.append(Mesh::box({2.3f, 1.9f, 4.9f}), place({0, 1.85f, -0.75f}), pal::binGreen);
+  body.append(Mesh::box({2.0f, 0.2f, 4.7f}), place({0, 2.9f, -0.75f}), pal::binGreen);
+  body.append(Mesh::box({2.34f, 0.12f, 4.92f}), place({0, 1.2f, -0.75f}), pal::trim);
+  for (float x : {-1.0f, 1.0f}) {
+    body.append(Mesh::box({0.3f, 0.35f, 1.0f}), place({x * 1.02f, 1.15f, 2.4f}), pal::iron);  // front guards
+    body.append(Mesh::box({0.3f, 0.35f, 1.0f}), place({x * 1.02f, 1.15f, -2.4f}), pal::iron);
+  }
+  // Lifter: the rear hopper and its arms, round its hinge.
+  lifter.append(Mesh::box({2.2f, 1.6f, 0.4f}), place({0, 0.6f, -0.1f}),
+                pal::binGreen * glm::vec4(0.8f, 0.8f, 0.8f, 1));
+  lifter.append(Mesh::box({1.6f, 0.9f, 0.06f}), place({0, 0.45f, -0.32f}), pal::ink);
+  for (float x : {-0.75f, 0.75f})
+    lifter.append(Mesh::box({0.12f, 1.0f, 0.12f}), place({x, -0.3f, -0.35f}), pal::steel);
+  lifter.append(Mesh::box({1.7f, 0.1f, 0.14f}), place({0, -0.75f, -0.4f}), pal::steel);
+  for (float x : {-0.95f, 0.95f})
+    lifter.append(Mesh::box({0.12f, 0.18f, 0.08f}), place({x, 1.2f, -0.32f}), pal::toolOrange);
+  Parts p;
+  p.push_back({"Cab", {0, 0, 0}, std::move(cab)});
+  p.push_back({"Body", {0, 0, 0}, std::move(body)});
+  p.push_back({"Lifter", {0, 1.0f, -3.3f}, std::move(lifter)});
+  addWheels(p, {1.0f, 0.5f, 2.4f}, {1.0f, 0.5f, -2.4f}, 0.5f, 0.36f, 12);
+  return p;
+}
+
+// ---- pedestrians: the farmer's parts and pivots, in town clothes ------------------------------------
+
+struct Clothes {
+  glm::vec4 top, legs, hair, skin, shoes;
+  bool dress = false, cap = false;
+};
+
+const std::array<Clothes, 4> kClothes = {{
+    {pal::sweater, pal::slate, pal::hairBrown, pal::skin, pal::ink},
+    {pal::toolBlue, pal::denim, pal::ink, pal::skinDark, pal::trim},
+    {pal::plum, pal::skin, pal::straw, pal::skin, pal::boot, true, false},
+    {pal::gold, pal::slate, pal::hairBrown, pal::skinDark, pal::ink, false, true},
+}};
+
+Parts pedestrian(const Clothes& c) {
+  Model body, head, arm, leg;
+  body.append(Mesh::box({0.46f, 0.6f, 0.28f}), place({0, 0.32f, 0}), c.top);
+  if (c.dress)
+    body.append(faceted(cone(0.36f, 0.26f, 0.5f, 8)), place({0, -0.1f, 0}), c.top);
+  else
+    body.append(Mesh::box({0.44f, 0.2f, 0.27f}), place({0, 0.0f, 0}), c.legs);
+  body.append(Mesh::box({0.2f, 0.06f, 0.02f}), place({0, 0.5f, 0.145f}),
+              c.top * glm::vec4(0.8f, 0.8f, 0.8f, 1));
+  head.append(Mesh::box({0.13f, 0.1f, 0.13f}), place({0, 0.03f, 0}), c.skin);
+  head.append(Mesh::box({0.3f, 0.32f, 0.28f}), place({0, 0.22f, 0}), c.skin);
+  head.append(Mesh::box({0.32f, 0.1f, 0.3f}), place({0, 0.39f, -0.01f}), c.hair);
+  head.append(Mesh::box({0.32f, 0.22f, 0.06f}), place({0, 0.28f, -0.14f}), c.hair);
+  for (float x : {-0.07f, 0.07f})
+    head.append(Mesh::box({0.05f, 0.05f, 0.02f}), place({x, 0.25f, 0.145f}), pal::ink);
+  if (c.cap) {
+    head.append(Mesh::box({0.33f, 0.1f, 0.32f}), place({0, 0.43f, 0}), pal::tractorRed);
+    head.append(Mesh::box({0.26f, 0.03f, 0.14f}), place({0, 0.39f, 0.2f}), pal::tractorRed);
+  }
+  arm.append(Mesh::box({0.13f, 0.34f, 0.15f}), place({0, -0.15f, 0}), c.top);
+  arm.append(Mesh::box({0.11f, 0.26f, 0.13f}), place({0, -0.44f, 0}), c.dress ? c.skin : c.top);
+  arm.append(Mesh::box({0.11f, 0.09f, 0.13f}), place({0, -0.6f, 0}), c.skin);
+  leg.append(Mesh::box({0.17f, 0.8f, 0.2f}), place({0, -0.42f, 0}), c.legs);
+  leg.append(Mesh::box({0.19f, 0.12f, 0.3f}), place({0, -0.88f, 0.04f}), c.shoes);
+  Parts p;
+  p.push_back({"Body", {0, 0.95f, 0}, body});
+  p.push_back({"Head", {0, 1.57f, 0}, head});
+  p.push_back({"LeftArm", {-0.31f, 1.52f, 0}, arm});
+  p.push_back({"RightArm", {0.31f, 1.52f, 0}, arm});
+  p.push_back({"LeftLeg", {-0.12f, 0.95f, 0}, leg});
+  p.push_back({"RightLeg", {0.12f, 0.95f, 0}, leg});
+  return p;
+}
+
+// ---- the town's props -----------------------------------------------------------------------------
+
+// The town's wheelie bin, its parts where the town's bins put them: "Can" (the bin, 1.1 m tall,
+// its node at half height) and "Lid" (at 1.12 m).
+Parts dustbin() {
+  Model can, lid;
+  can.append(Mesh::box({0.72f, 1.02f, 0.78f}), place({0, 0.02f, 0}), pal::binGreen);
+  can.append(Mesh::box({0.76f, 0.08f, 0.82f}), place({0, 0.5f, 0}),
+             pal::binGreen * glm::vec4(0.7f, 0.7f, 0.7f, 1));
+  can.append(Mesh::box({0.5f, 0.06f, 0.1f}), place({0, 0.42f, -0.44f}), pal::iron);  // handle
+  for (float x : {-0.3f, 0.3f}) can.append(roundX(0.1f, 0.08f, 8), place({x, -0.45f, -0.36f}), pal::tyre);
+  lid.append(Mesh::box({0.8f, 0.06f, 0.86f}), glm::mat4(1), pal::binGreen * glm::vec4(0.7f, 0.7f, 0.7f, 1));
+  Parts p;
+  p.push_back({"Can", {0, 0.55f, 0}, can});
+  p.push_back({"Lid", {0, 1.12f, 0}, lid});
+  return p;
+}
+
+}  // namespace
+
+const std::vector<std::string> kCityModels = {
+    "citytaxi", "flyingcar", "garbagetruck", "sedan",   "hatchback", "van",      "pickup", "citizen1",
+    "citizen2", "citizen3",  "citizen4",     "dustbin", "barrier",   "townwall", "arrow"};
+
+Parts cityParts(std::string_view name) {
+  if (name == "citytaxi") return taxi();
+  if (name == "flyingcar") return flyingCar();
+  if (name == "garbagetruck") return garbageTruck();
+  for (int i = 0; i < int(kClothes.size()); ++i)
+    if (name == "citizen" + std::to_string(i + 1)) return pedestrian(kClothes[std::size_t(i)]);
+  if (name == "dustbin") return dustbin();
+  return trafficCar(name);
+}
+
+Model cityModel(std::string_view name, bool& known) {
+  known = true;
+  Model m;
+  if (name == "barrier") {
+    // A road block of one unit each way around its middle (the object's scale sizes it): an
+    // orange panel with white bands on a dark foot.
+    m.append(Mesh::box({1.0f, 0.8f, 1.0f}), place({0, 0.1f, 0}), pal::toolOrange);
+    for (float y : {-0.05f, 0.3f}) m.append(Mesh::box({1.02f, 0.1f, 1.02f}), place({0, y, 0}), pal::trim);
+    m.append(Mesh::box({1.1f, 0.2f, 1.02f}), place({0, -0.4f, 0}), pal::iron);
+    return m;
+  }
+  if (name == "townwall") {
+    // A brick wall of one unit each way around its middle, with a stone foot and coping.
+    m.append(Mesh::box({1.0f, 0.84f, 1.0f}), place({0, 0.0f, 0}), pal::brick);
+    m.append(Mesh::box({1.08f, 0.08f, 1.01f}), place({0, 0.46f, 0}), pal::stone);
+    m.append(Mesh::box({1.06f, 0.1f, 1.01f}), place({0, -0.45f, 0}), pal::stone);
+    for (float y : {-0.2f, 0.2f}) m.append(Mesh::box({1.01f, 0.02f, 1.01f}), place({0, y, 0}), pal::stone);
+    return m;
+  }
+  if (name == "arrow") {
+    // The navigation arrow: a flat, thick arrow 1.6 m long pointing along +Z round its middle,
+    // with a white rim under it so it reads against the sky and the road.
+    const std::vector<glm::vec2> head = {{0, 0.8f}, {-0.55f, 0.15f}, {0.55f, 0.15f}};
+    const std::vector<glm::vec2> shaft = {{-0.2f, 0.16f}, {-0.2f, -0.8f}, {0.2f, -0.8f}, {0.2f, 0.16f}};
+    m.append(slab(head, 0.22f), glm::mat4(1), pal::signal);
+    m.append(slab(shaft, 0.22f), glm::mat4(1), pal::signal);
+    m.append(slab({{0, 0.92f}, {-0.68f, 0.1f}, {0.68f, 0.1f}}, 0.1f), place({0, -0.08f, 0}), pal::trim);
+    return m;
+  }
+  known = false;
+  return m;
+}
+
+}  // namespace ftgen

@@ -90,6 +90,11 @@ struct Mesh {
   std::size_t triangleCount() const { return indices.size() / 3; }
   // The smallest box holding every vertex (min, max); zero for an empty mesh.
   std::pair<glm::vec3, glm::vec3> bounds() const;
+  // True when the triangles close around their inside with every face turned outward: each edge
+  // (vertices at the same place count as one) is run once each way, and the enclosed volume is
+  // positive. A closed mesh seen from outside shows only its front faces, so the renderer skips
+  // its back faces. Degenerate triangles are left out.
+  bool closed() const;
   // Appends `other` moved by `m`, its vertex colours multiplied by `tint`; its parts come along.
   void append(const Mesh& other, const glm::mat4& m, glm::vec4 tint = glm::vec4(1));
 
@@ -245,6 +250,9 @@ struct RenderQuality {
   int shadowMapSize = 1024;      // pixels a side; 0: no shadows
   int shadowSamples = 4;         // filtered shadow lookups per pixel (1 or 4)
   float shadowDistance = 35.0f;  // metres from the camera that get shadows
+  // Metres from the camera where a second shadow map (as big) takes over; the first covers only
+  // the near part of the view, so near shadows get finer texels. 0: one map over the distance.
+  float shadowSplit = 0.0f;
   float resolutionScale = 1.0f;  // of the window's pixels the world is drawn at (UI stays sharp)
   float drawDistance = 350.0f;   // objects farther than this are not drawn (fog hides the cut)
   bool antialias = false;        // smooths edges after drawing (FXAA)

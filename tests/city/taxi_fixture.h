@@ -3,6 +3,8 @@
 // level children built by each test.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,7 +37,7 @@ class TaxiWorld : public RosterWorld {
     for (std::size_t g = 0; g < counts.size(); ++g) {
       ft::GameObject& group = object("Group" + std::to_string(g + 1), {}, &levels.transform());
       for (int i = 0; i < counts[g]; ++i) {
-        ft::GameObject& c = object("Cut" + std::to_string(i), {}, &group.transform());
+        ft::GameObject& c = object(fmt::format("Cut{}", i), {}, &group.transform());
         object("Mount", {0, 10.0f + 10.0f * i, 0}, &c.transform());
         c.setActive(false);
       }
@@ -55,10 +57,10 @@ class TaxiWorld : public RosterWorld {
   void addHost(int levels, const std::function<void(int, ft::GameObject&, levelTransFlyTaxi*)>& setUp) {
     ft::GameObject& walkers = object("Walkers");
     for (int i = 0; i < 2; ++i)
-      w.push_back(&walker("W" + std::to_string(i), {i * 4.0f, 0, -30}, &walkers.transform()));
+      w.push_back(&walker(fmt::format("W{}", i), {i * 4.0f, 0, -30}, &walkers.transform()));
     ft::GameObject& fleet = object("Vehicles");
     for (int i = 0; i < 2; ++i) {
-      ft::GameObject& c = car("V" + std::to_string(i), {i * 8.0f, 0, 0}, &fleet.transform());
+      ft::GameObject& c = car(fmt::format("V{}", i), {i * 8.0f, 0, 0}, &fleet.transform());
       object("doorPS", c.transform().position() + glm::vec3(-2.0f, -0.4f, 0), &c.transform());
       v.push_back(&c);
     }

@@ -1,6 +1,7 @@
 // The taxi step engine: a level's steps hand control between walkers and vehicles, the markers go
 // to each step's place (the car door, sub-points), arrivals end the steps, cutscenes play between
 // them, the patient counter follows the hand-overs, and the level passes after the last step.
+#include <fmt/format.h>
 #include "taxi_fixture.h"
 
 namespace game::test {
@@ -159,7 +160,7 @@ TEST_F(TaxiSteps, AMarkerMovedOntoTheWalkerStandingInItCountsHim) {
 TEST_F(TaxiSteps, SubPointsAreVisitedBeforeTheStepEnds) {
   addHost(1, [&](int, ft::GameObject& lc, levelTransFlyTaxi*) {
     ft::GameObject& route = object("Route", {0, 0, 20}, &lc.transform());
-    for (int i = 0; i < 3; ++i) point("Sub" + std::to_string(i), {10.0f * (i + 1), 0, 20}, route);
+    for (int i = 0; i < 3; ++i) point(fmt::format("Sub{}", i), {10.0f * (i + 1), 0, 20}, route);
     auto& e = lc.addComponent<levelTransFlyTaxi>();
     e.use_subPoints = true;
     e.transitions = {stepOf(flowSh::car, 0, &route.transform()), stepOf(flowSh::car, 0, &route.transform())};
@@ -181,10 +182,10 @@ TEST_F(TaxiSteps, SubPointsAreVisitedBeforeTheStepEnds) {
 TEST_F(TaxiSteps, PatientsAreHandedOverAndCountedFromSixTriggers) {
   addHost(1, [&](int, ft::GameObject& lc, levelTransFlyTaxi*) {
     ft::GameObject& trigs = object("Triggers", {}, &lc.transform());
-    for (int i = 0; i < 6; ++i) point("T" + std::to_string(i), {0, 0, 20.0f + 20.0f * i}, trigs);
+    for (int i = 0; i < 6; ++i) point(fmt::format("T{}", i), {0, 0, 20.0f + 20.0f * i}, trigs);
     object("Unused", {}, &lc.transform());
     ft::GameObject& patients = object("Patients", {}, &lc.transform());
-    for (int i = 0; i < 3; ++i) object("P" + std::to_string(i), {}, &patients.transform()).setActive(i == 0);
+    for (int i = 0; i < 3; ++i) object(fmt::format("P{}", i), {}, &patients.transform()).setActive(i == 0);
     auto& e = lc.addComponent<levelTransFlyTaxi>();
     e.autoTriggersSet = true;
     e.transitions = {stepOf(flowSh::car, 0, nullptr)};

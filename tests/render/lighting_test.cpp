@@ -67,6 +67,20 @@ TEST(ShadowView, CoversTheViewUpToTheDistanceAndMovesByWholeTexels) {
     }
   }
 
+  // Two cascades: the near one covers the view up to the split in finer texels, the far one
+  // from the split on.
+  const float split = 10;
+  auto nearPart = ft::render::fitShadowView(proj * view, nearPlane, farPlane, split, sun, size);
+  auto farPart =
+      ft::render::fitShadowView(proj * view, nearPlane, farPlane, distance, sun, size, 80.0f, split);
+  EXPECT_LT(nearPart.texelWorld, sv.texelWorld * 0.5f);
+  for (int i = 0; i < 500; ++i) {
+    float z = depth(rng);
+    glm::vec3 local(u(rng) * z * tanHalf * 16.0f / 9.0f, u(rng) * z * tanHalf, -z);
+    glm::vec4 s = (z < split ? nearPart : farPart).lookup * (invView * glm::vec4(local, 1));
+    ASSERT_TRUE(s.x > 0 && s.x < 1 && s.y > 0 && s.y < 1 && s.z > 0 && s.z < 1) << "at depth " << z;
+  }
+
   // A fixed point's texel position keeps its fraction when the camera moves a little.
   glm::vec3 fixed(5, 0, 10);
   auto texel = [&](glm::vec3 eye) {
@@ -115,16 +129,20 @@ class Lighting : public RenderWorld {
 
 TEST_F(Lighting, TheSunCastsShadowsThatTheLowQualityLeavesOut) {
   const glm::vec3 inShadow(0, 0, 1.4f), inSun(3, 0, 1.4f), beside(-3, 0, 1.4f);
-  for (auto level : {ft::QualityLevel::Medium, ft::QualityLevel::High}) {
-    SCOPED_TRACE(ft::RenderQuality::name(level));
-    ft::RenderQuality::set(*world, level);
-    auto px = frame();
-    EXPECT_GT(renderer->stats().shadowCasters, 0);
-    EXPECT_LT(brightness(px, inShadow), brightness(px, inSun) * 17 / 20) << "the post's shadow";
-    EXPECT_NEAR(brightness(px, inSun), brightness(px, beside), 6) << "open ground is evenly lit (no acne)";
-    // The shadow starts at the foot of the post (it does not float off it).
-    EXPECT_LT(brightness(px, {0, 0, 0.6f}), brightness(px, inSun) * 17 / 20);
-  }
+  // From 20 m up the ground lies in the far cascade, from 7 m in the near one.
+  for (float height : {20.0f, 7.0f})
+    for (auto level : {ft::QualityLevel::Medium, ft::QualityLevel::High}) {
+      SCOPED_TRACE(std::string(ft::RenderQuality::name(level)) + " from " + std::to_string(height) + " m");
+      cam->transform().setPosition({0, height, 2});
+      ft::RenderQuality::set(*world, level);
+      auto px = frame();
+      EXPECT_GT(renderer->stats().shadowCasters, 0);
+      EXPECT_LT(brightness(px, inShadow), brightness(px, inSun) * 17 / 20) << "the post's shadow";
+      EXPECT_NEAR(brightness(px, inSun), brightness(px, beside), 6) << "open ground is evenly lit (no acne)";
+      // The shadow starts at the foot of the post (it does not float off it).
+      EXPECT_LT(brightness(px, {0, 0, 0.6f}), brightness(px, inSun) * 17 / 20);
+    }
+  cam->transform().setPosition({0, 20, 2});
   ft::RenderQuality::set(*world, ft::QualityLevel::Low);
   auto px = frame();
   EXPECT_EQ(renderer->stats().shadowCasters, 0);
@@ -193,6 +211,32 @@ TEST_F(Lighting, RepeatedMeshesAreDrawnTogetherWithTheirOwnColours) {
     glm::ivec4 want = glm::ivec4(colours[i % 3] * 255.0f);
     EXPECT_TRUE(near(pixel(px, {p.x, p.y}), glm::ivec3(want), 12)) << "crate " << i;
   }
+}
+
+// Closed things are drawn without their back faces: each still shows the faces turned to the
+// camera, mirrored by a negative scale or not, and casts its shadow.
+TEST_F(Lighting, ClosedThingsShowTheirFacesMirroredOrNot) {
+  const glm::vec3 scales[] = {{1, 1, 1}, {-1, 1, 1}, {1, -1, 1}, {-1, -1, -1}};
+  const glm::vec4 colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+  std::vector<glm::vec3> tops;
+  for (int i = 0; i < 4; ++i) {
+    ft::GameObject& o = world->createObject("Crate");
+    glm::vec3 at(float(i) * 2.0f - 3.0f, 0.5f, -3.0f);
+    o.transform().setPosition(at);
+    o.transform().setLocalScale(scales[i]);
+    o.addComponent<ft::MeshFilter>();
+    auto& r = o.addComponent<ft::MeshRenderer>();
+    r.material.color = colours[i];
+    r.material.unlit = true;
+    tops.push_back(at + glm::vec3(0, 0.5f, 0));
+  }
+  ft::RenderQuality::set(*world, ft::QualityLevel::Medium);
+  auto px = frame();
+  for (int i = 0; i < 4; ++i) {
+    glm::vec3 p = cam->worldToScreenPoint(tops[std::size_t(i)], glm::vec2(size));
+    EXPECT_TRUE(near(pixel(px, {p.x, p.y}), glm::ivec3(colours[i] * 255.0f), 12)) << "crate " << i;
+  }
+  EXPECT_LT(brightness(px, {0, 0, 1.4f}), brightness(px, {3, 0, 1.4f}) * 17 / 20) << "the post's shadow";
 }
 
 TEST_F(Lighting, VertexColoursAndModelPartColoursShowThroughTheLight) {

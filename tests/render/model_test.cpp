@@ -7,6 +7,7 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render_model/display_settings.h"
 #include "platform/log.h"
@@ -55,6 +56,48 @@ TEST(Mesh, PrimitivesFillTheUnitCubeConventions) {
     }
   }
   EXPECT_EQ(ft::Mesh::plane(10, 4).triangleCount(), 32u);
+}
+
+// The renderer skips the back faces of closed meshes only: a hole, a face turned the wrong way or
+// a whole mesh turned inside out keeps both sides drawn.
+TEST(Mesh, ClosedMeshesAreTheWatertightOnesTurnedOutward) {
+  auto without = [](ft::Mesh m, std::size_t triangle) {
+    m.indices.erase(m.indices.begin() + std::ptrdiff_t(triangle * 3),
+                    m.indices.begin() + std::ptrdiff_t(triangle * 3 + 3));
+    return m;
+  };
+  auto flipped = [](ft::Mesh m, std::size_t triangle) {
+    std::swap(m.indices[triangle * 3 + 1], m.indices[triangle * 3 + 2]);
+    return m;
+  };
+  auto insideOut = [](ft::Mesh m) {
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) std::swap(m.indices[t + 1], m.indices[t + 2]);
+    return m;
+  };
+  ft::Mesh twoBoxes = ft::Mesh::box();
+  twoBoxes.append(ft::Mesh::box(), glm::translate(glm::mat4(1), glm::vec3(0.3f, 0.2f, 0)));  // overlapping
+  ft::Mesh degenerate = ft::Mesh::box();
+  degenerate.indices.insert(degenerate.indices.end(), {0, 0, 1});
+  struct Case {
+    const char* name;
+    ft::Mesh mesh;
+    bool closed;
+  } cases[] = {
+      {"box", ft::Mesh::box(), true},
+      {"sphere (seams and poles)", ft::Mesh::sphere(), true},
+      {"cylinder", ft::Mesh::cylinder(), true},
+      {"capsule", ft::Mesh::capsule(), true},
+      {"two overlapping boxes", twoBoxes, true},
+      {"a box with a degenerate triangle", degenerate, true},
+      {"plane", ft::Mesh::plane(), false},
+      {"a box with a hole", without(ft::Mesh::box(), 5), false},
+      {"a box with one face turned", flipped(ft::Mesh::box(), 7), false},
+      {"a box inside out", insideOut(ft::Mesh::box()), false},
+      {"empty", ft::Mesh{}, false},
+  };
+  for (auto& c : cases) EXPECT_EQ(c.mesh.closed(), c.closed) << c.name;
+  auto tractor = ft::Mesh::loadGlb(std::string(FT_TEST_FIXTURES) + "/packs/render/models/tractor.glb");
+  EXPECT_TRUE(tractor->closed()) << "a model's separate closed pieces, mirrored from glTF's axes";
 }
 
 // Parts are contiguous, in order, and cover every index exactly once.

@@ -25,6 +25,13 @@ TEST_F(RenderWorld, MenuWidgetsAreDrawnInsideTheirRects) {
   // The Play button's orange panel, away from its label, and the background just outside it.
   EXPECT_TRUE(near(pixel(px, at(play, 0.08f, 0.5f)), {255, 158, 26}));
   EXPECT_TRUE(near(pixel(px, {play.x - 6, play.y + play.height * 0.5f}), kBackground));
+  // Its corners are round (the corner pixel is the background) and its inside, drawn apart from
+  // the band along its edges, meets that band without a seam.
+  EXPECT_TRUE(near(pixel(px, {play.x + 1.5f, play.y + 1.5f}), kBackground));
+  for (float x = play.x + 1.5f; x < play.x + 60; x += 1)
+    ASSERT_TRUE(near(pixel(px, {x, play.y + play.height * 0.3f}), {255, 158, 26})) << "at x " << x - play.x;
+  for (float y = play.y + 1.5f; y < play.y + 40; y += 1)
+    ASSERT_TRUE(near(pixel(px, {play.x + play.width * 0.3f, y}), {255, 158, 26})) << "at y " << y - play.y;
   // The label is white text on orange: some pixels across the middle are near white.
   int white = 0;
   for (float fx = 0.25f; fx < 0.75f; fx += 0.01f) white += pixel(px, at(play, fx, 0.5f)).z > 200;

@@ -1,4 +1,5 @@
 // The driving kit: which car is driven, parked, frozen or braked, and the driving cameras.
+#include <fmt/format.h>
 #include "game/player/controller_kit_qdk.h"
 #include "game/utils/VehicleCamera.h"
 #include "roster_fixture.h"
@@ -147,7 +148,7 @@ TEST_F(DrivingKit, TheExitPoseIsTheFirstFreeSpotBesideTheVehicle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(k);
     std::vector<ft::GameObject*> put;
-    for (glm::vec3 w : c.walls) put.push_back(&wall("W" + std::to_string(k), w, {1, 1, 1}).gameObject());
+    for (glm::vec3 w : c.walls) put.push_back(&wall(fmt::format("W{}", k), w, {1, 1, 1}).gameObject());
     frames(1);
     const controller_kit_qdk::ExitPose out = controller_kit_qdk::exitPose(*a, 1.0f);
     EXPECT_NEAR(glm::distance(out.position, c.expected + glm::vec3(0, 1.0f, 0)), 0.0f, 0.05f);

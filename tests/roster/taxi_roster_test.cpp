@@ -1,5 +1,6 @@
 // The taxi levels' roster: control handed to one walker or one vehicle, the others stopped or
 // parked, the control sets and camera rigs switched, and walkers and vehicles placed.
+#include <fmt/format.h>
 #include "game/city/taxi_game_flow.h"
 #include "game/player/controller_kit_qdk.h"
 #include "game/utils/smoothFollowPosition.h"
@@ -14,10 +15,10 @@ class TaxiRoster : public RosterWorld {
     addLevel();
     ft::GameObject& walkers = object("Walkers");
     for (int i = 0; i < 2; ++i)
-      w.push_back(&walker("W" + std::to_string(i), {i * 3.0f, 0, -10}, &walkers.transform()));
+      w.push_back(&walker(fmt::format("W{}", i), {i * 3.0f, 0, -10}, &walkers.transform()));
     ft::GameObject& fleet = object("Vehicles");
     for (int i = 0; i < 3; ++i)
-      v.push_back(&car("V" + std::to_string(i), {i * 6.0f, 0, 0}, &fleet.transform()));
+      v.push_back(&car(fmt::format("V{}", i), {i * 6.0f, 0, 0}, &fleet.transform()));
     walkRig = &object("WalkRig");
     driveRig = &object("DriveRig");
     humanCam = &object("HumanCam");

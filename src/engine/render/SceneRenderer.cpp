@@ -58,8 +58,10 @@ constexpr GLuint kInstanceAttrib = 4;  // locations 4..10: matrix columns, colou
 SceneRenderer::SceneRenderer(gl::TextureCache& textures) : textures_(textures) {
   for (int i = 0; i < 3; ++i) {
     int samples = i == 2 ? 4 : i;
-    lit_[i] = std::make_unique<gl::Program>(shaders::litVertex(samples), shaders::litFragment(samples),
-                                            "lit" + std::to_string(samples));
+    for (int t = 0; t < 2; ++t)
+      lit_[i][t] =
+          std::make_unique<gl::Program>(shaders::litVertex(samples), shaders::litFragment(samples, t),
+                                        "lit" + std::to_string(samples) + (t ? "t" : ""));
   }
   depth_ = std::make_unique<gl::Program>(shaders::kDepthVs, shaders::kDepthFs, "depth");
   sky_ = std::make_unique<gl::Program>(shaders::kSkyVs, shaders::kSkyFs, "sky");
@@ -114,6 +116,7 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const Mesh>&
   std::vector<bool> seen(n, false);
   bool bake = true;
   g.translucentPart = false;
+  g.closed = m->closed();
   for (const MeshPart& p : m->parts) {
     g.translucentPart |= p.color.w < 0.999f;
     for (uint64_t k = p.firstIndex; k < uint64_t(p.firstIndex) + p.indexCount && k < m->indices.size(); ++k) {
@@ -201,6 +204,16 @@ void SceneRenderer::bindInstances(GLuint buffer, uint32_t firstInstance) {
                         reinterpret_cast<const void*>(base + offsetof(Instance, nrmScale)));
 }
 
+void SceneRenderer::setCulling(const Batch& b, bool allowed, bool mirroredView) {
+  if (allowed && b.gpu->closed) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(b.mirrored != mirroredView ? GL_CW : GL_CCW);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+}
+
 void SceneRenderer::collect(World& w) {
   items_.clear();
   for (MeshRenderer* r : w.findObjectsOfType<MeshRenderer>()) {
@@ -229,7 +242,8 @@ void SceneRenderer::collect(World& w) {
             g.radius * std::max({as.x, as.y, as.z}),
             uint32_t(r->gameObject().layer()),
             r->material.color.w < 0.999f || g.translucentPart,
-            height < 0.05f};
+            height < 0.05f,
+            glm::determinant(glm::mat3(model)) < 0.0f};
     items_.push_back(std::move(it));
   }
 }
@@ -245,9 +259,9 @@ std::vector<SceneRenderer::Batch> SceneRenderer::batch(const std::vector<const I
   for (const Item* it : items) {
     const Material& m = it->renderer->material;
     Batch* last = out.empty() ? nullptr : &out.back();
-    if (!last || last->gpu != it->gpu || it->translucent ||
+    if (!last || last->gpu != it->gpu || it->translucent || last->mirrored != it->mirrored ||
         (byMaterial && !sameMaterial(last->first->material, m)))
-      out.push_back({it->gpu, it->renderer, uint32_t(instances_.size()), 0});
+      out.push_back({it->gpu, it->renderer, uint32_t(instances_.size()), 0, it->mirrored});
     ++out.back().instances;
     instances_.push_back(
         {it->model, toLinear(m.color), glm::vec4(m.tiling, m.offset), glm::vec4(it->nrmScale, 0)});
@@ -295,41 +309,65 @@ void SceneRenderer::drawShadows(World& w, const RenderQuality& q, glm::ivec2 siz
   Camera* cam = Camera::mainOf(w);
   RenderEnvironment env = RenderEnvironment::of(w);
   if (!sun || !cam || q.shadowMapSize <= 0 || q.shadowSamples <= 0 || env.shadowStrength <= 0.0f) return;
-  if (!shadowMap_.resize(q.shadowMapSize)) return;
+  const float distance = std::min({q.shadowDistance, q.drawDistance, cam->farClipPlane});
+  const bool split = q.shadowSplit > cam->nearClipPlane && q.shadowSplit < distance * 0.8f;
+  const int cascades = split ? 2 : 1;
+  if (!shadowMap_.resize(q.shadowMapSize, cascades)) return;
   float aspect =
       std::max(cam->viewport.z * float(size.x), 1.0f) / std::max(cam->viewport.w * float(size.y), 1.0f);
   glm::mat4 viewProj = cam->projection(aspect) * cam->view();
-  float distance = std::min({q.shadowDistance, q.drawDistance, cam->farClipPlane});
-  shadowView_ = fitShadowView(viewProj, cam->nearClipPlane, cam->farClipPlane, distance,
-                              sun->transform().forward(), shadowMap_.size());
-  auto planes = frustumPlanes(shadowView_.viewProj);
-  std::vector<const Item*> casters;
-  for (const Item& it : items_)
-    if (!it.translucent && !it.flat && !it.renderer->material.unlit && inside(planes, it.centre, it.radius))
-      casters.push_back(&it);
-  std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) { return a->gpu < b->gpu; });
-  std::vector<Batch> batches = batch(casters, false, shadowInstanceVbo_);
+  shadowSplit_ = split ? q.shadowSplit : 1e30f;
   shadowMap_.begin();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   // Slope-scaled depth offset: surfaces at a grazing angle to the sun do not shadow themselves.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   depth_->use();
-  glUniformMatrix4fv(depth_->uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(shadowView_.viewProj));
-  for (const Batch& b : batches) {
-    glBindVertexArray(b.gpu->vao);
-    bindInstances(shadowInstanceVbo_, b.firstInstance);
-    glDrawElementsInstanced(GL_TRIANGLES, b.gpu->count, GL_UNSIGNED_INT, nullptr, GLsizei(b.instances));
-    ++stats.drawCalls;
+  stats.shadowCasters = 0;
+  for (int c = 0; c < cascades; ++c) {
+    const float from = c == 0 ? 0.0f : q.shadowSplit, to = cascades == 2 && c == 0 ? q.shadowSplit : distance;
+    // The near cascade reaches a little past the split, so that no pixel next to it falls off it.
+    const float reachTo = cascades == 2 && c == 0 ? to * 1.1f : to;
+    ShadowView& view = shadowViews_[c];
+    view = fitShadowView(viewProj, cam->nearClipPlane, cam->farClipPlane, reachTo, sun->transform().forward(),
+                         shadowMap_.size(), 80.0f, from);
+    // Into this cascade's square of the map.
+    shadowLookups_[c] = glm::translate(glm::mat4(1.0f), glm::vec3(float(c) / float(cascades), 0, 0)) *
+                        glm::scale(glm::mat4(1.0f), glm::vec3(1.0f / float(cascades), 1, 1)) * view.lookup;
+    auto planes = frustumPlanes(view.viewProj);
+    std::vector<const Item*> casters;
+    for (const Item& it : items_)
+      if (!it.translucent && !it.flat && !it.renderer->material.unlit && inside(planes, it.centre, it.radius))
+        casters.push_back(&it);
+    std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) {
+      return std::tie(a->gpu, a->mirrored) < std::tie(b->gpu, b->mirrored);
+    });
+    std::vector<Batch> batches = batch(casters, false, shadowInstanceVbo_);
+    shadowMap_.cascade(c);
+    glUniformMatrix4fv(depth_->uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    // The faces turned away from the sun of a closed caster lie behind its faces turned toward
+    // it: the map is the same without them.
+    for (const Batch& b : batches) {
+      setCulling(b, true, false);
+      glBindVertexArray(b.gpu->vao);
+      bindInstances(shadowInstanceVbo_, b.firstInstance);
+      glDrawElementsInstanced(GL_TRIANGLES, b.gpu->count, GL_UNSIGNED_INT, nullptr, GLsizei(b.instances));
+      ++stats.drawCalls;
+    }
+    stats.shadowCasters += int(casters.size());
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindVertexArray(0);
-  stats.shadowCasters = int(casters.size());
+  if (cascades == 1) {
+    shadowViews_[1] = shadowViews_[0];
+    shadowLookups_[1] = shadowLookups_[0];
+  }
   shadowsDrawn_ = true;
 }
 
@@ -379,7 +417,7 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
   // hidden pixels early).
   auto key = [](const Item* i) {
     const Material& m = i->renderer->material;
-    return std::tie(i->gpu, m.texture, m.unlit);
+    return std::tie(i->gpu, m.texture, m.unlit, i->mirrored);
   };
   std::sort(opaque.begin(), opaque.end(), [&](const Item* a, const Item* b) {
     return std::tuple_cat(key(a), std::tie(a->dist)) < std::tuple_cat(key(b), std::tie(b->dist));
@@ -416,50 +454,69 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
   glDisable(GL_CULL_FACE);
 
   const bool shadowed = shadowsDrawn_;
-  gl::Program& lit = *lit_[shadowed ? (q.shadowSamples >= 4 ? 2 : 1) : 0];
-  lit.use();
-  glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3fv(lit.uniform("uCamPos"), 1, glm::value_ptr(camPos));
+  gl::Program* lits[2] = {lit_[shadowed ? (q.shadowSamples >= 4 ? 2 : 1) : 0][0].get(),
+                          lit_[shadowed ? (q.shadowSamples >= 4 ? 2 : 1) : 0][1].get()};
   glm::vec3 lightDir(0.3f, -0.8f, 0.5f), lightColor(0);
   if (Light* sun = Light::sunOf(w)) {
     lightDir = sun->transform().forward();
     lightColor = toLinear(glm::vec3(sun->color)) * sun->intensity;
   }
   lightDir = glm::normalize(lightDir);
-  glUniform3fv(lit.uniform("uSunDir"), 1, glm::value_ptr(-lightDir));
-  glUniform3fv(lit.uniform("uSunColor"), 1, glm::value_ptr(lightColor));
-  glUniform3fv(lit.uniform("uAmbientSky"), 1, glm::value_ptr(toLinear(glm::vec3(env.ambientColor))));
-  glUniform3fv(lit.uniform("uAmbientGround"), 1, glm::value_ptr(toLinear(glm::vec3(env.ambientGroundColor))));
-  glUniform3fv(lit.uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(env.fogColor)));
   // Things past the draw distance are not drawn: the fog is thick by then.
   float fogEnd = std::min(env.fogEnd, reach), fogStart = std::min(env.fogStart, fogEnd * 0.5f);
-  glUniform3f(lit.uniform("uFog"), fogStart, fogEnd, env.fog ? 1.0f : 0.0f);
-  glUniform1f(lit.uniform("uExposure"), env.exposure);
-  glUniform1i(lit.uniform("uTex"), 0);
+  for (gl::Program* p : lits) {
+    gl::Program& lit = *p;
+    lit.use();
+    glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(lit.uniform("uCamPos"), 1, glm::value_ptr(camPos));
+    glUniform3fv(lit.uniform("uSunDir"), 1, glm::value_ptr(-lightDir));
+    glUniform3fv(lit.uniform("uSunColor"), 1, glm::value_ptr(lightColor));
+    glUniform3fv(lit.uniform("uAmbientSky"), 1, glm::value_ptr(toLinear(glm::vec3(env.ambientColor))));
+    glUniform3fv(lit.uniform("uAmbientGround"), 1,
+                 glm::value_ptr(toLinear(glm::vec3(env.ambientGroundColor))));
+    glUniform3fv(lit.uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(env.fogColor)));
+    glUniform3f(lit.uniform("uFog"), fogStart, fogEnd, env.fog ? 1.0f : 0.0f);
+    glUniform1f(lit.uniform("uExposure"), env.exposure);
+    glUniform1i(lit.uniform("uTex"), 0);
+    if (shadowed) {
+      const float across = 1.0f / float(shadowMap_.cascades());
+      glUniformMatrix4fv(lit.uniform("uShadowMat"), 2, GL_FALSE, glm::value_ptr(shadowLookups_[0]));
+      glUniform2f(lit.uniform("uShadowNormalOffset"), shadowViews_[0].texelWorld * 1.5f,
+                  shadowViews_[1].texelWorld * 1.5f);
+      glUniform3f(lit.uniform("uShadowParams"), std::clamp(env.shadowStrength, 0.0f, 1.0f),
+                  std::min({q.shadowDistance, reach}), shadowSplit_);
+      glUniform2f(lit.uniform("uShadowTexel"), 0.5f * across / float(shadowMap_.size()),
+                  0.5f / float(shadowMap_.size()));
+      glUniform4f(lit.uniform("uShadowRange"), 0.0f, across, 1.0f - across, 1.0f);
+      glUniform3fv(lit.uniform("uViewDir"), 1, glm::value_ptr(cam.transform().forward()));
+      glUniform1i(lit.uniform("uShadowMap"), 1);
+    }
+  }
   if (shadowed) {
-    glUniformMatrix4fv(lit.uniform("uShadowMat"), 1, GL_FALSE, glm::value_ptr(shadowView_.lookup));
-    glUniform1f(lit.uniform("uShadowNormalOffset"), shadowView_.texelWorld * 1.5f);
-    glUniform3f(lit.uniform("uShadowParams"), 0.5f / float(shadowMap_.size()),
-                std::clamp(env.shadowStrength, 0.0f, 1.0f), std::min({q.shadowDistance, reach}));
-    glUniform1i(lit.uniform("uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
   }
   glActiveTexture(GL_TEXTURE0);
-  const GLint uColor = lit.uniform("uColor"), uUnlit = lit.uniform("uUnlit"),
-              uEmission = lit.uniform("uEmission");
+  int inUse = -1;  // which of `lits`
 
-  auto drawBatch = [&](const Batch& b) {
+  auto drawBatch = [&](const Batch& b, bool cull) {
+    setCulling(b, cull, true);
     const Material& m = b.first->material;
-    glUniform1f(uUnlit, m.unlit ? 1.0f : 0.0f);
-    glUniform3fv(uEmission, 1, glm::value_ptr(toLinear(glm::vec3(m.emission))));
     glBindVertexArray(b.gpu->vao);
     bindInstances(instanceVbo_, b.firstInstance);
     // A model's parts: their colours (times the renderer's) and their own textures, if any.
     for (const DrawRange& r : b.gpu->ranges) {
       const Texture* tex = r.texture ? r.texture : m.texture;
-      glUniform4fv(uColor, 1, glm::value_ptr(r.color));
-      glBindTexture(GL_TEXTURE_2D, tex ? textures_.get(*tex) : textures_.white());
+      const int want = tex ? 1 : 0;
+      gl::Program& lit = *lits[want];
+      if (inUse != want) {
+        lit.use();
+        inUse = want;
+      }
+      glUniform1f(lit.uniform("uUnlit"), m.unlit ? 1.0f : 0.0f);
+      glUniform3fv(lit.uniform("uEmission"), 1, glm::value_ptr(toLinear(glm::vec3(m.emission))));
+      glUniform4fv(lit.uniform("uColor"), 1, glm::value_ptr(r.color));
+      if (tex) glBindTexture(GL_TEXTURE_2D, textures_.get(*tex));
       glDrawElementsInstanced(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
                               reinterpret_cast<const void*>(std::size_t(r.first) * sizeof(uint32_t)),
                               GLsizei(b.instances));
@@ -473,9 +530,11 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
   for (; firstTranslucent < batches.size(); ++firstTranslucent) {
     const Batch& b = batches[firstTranslucent];
     if (b.firstInstance >= opaque.size()) break;
-    drawBatch(b);
+    drawBatch(b, true);
   }
 
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
   if (cam.clearFlags == CameraClear::Sky) {
     // Only where nothing was drawn (the depth is still the cleared far value).
     glDepthMask(GL_FALSE);
@@ -489,14 +548,15 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
-    lit.use();
+    inUse = -1;
   }
 
   if (firstTranslucent < batches.size()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (std::size_t i = firstTranslucent; i < batches.size(); ++i) drawBatch(batches[i]);
+    // Both sides of see-through things show.
+    for (std::size_t i = firstTranslucent; i < batches.size(); ++i) drawBatch(batches[i], false);
     glDepthMask(GL_TRUE);
   }
 

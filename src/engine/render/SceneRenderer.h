@@ -63,6 +63,7 @@ class SceneRenderer {
     glm::vec3 halfExtent{0.0f};  // half the bounds' size
     float radius = 0.0f;         // of the sphere around them
     bool translucentPart = false;
+    bool closed = false;  // Mesh::closed: its back faces are never seen, so they are skipped
   };
   // A renderer met this frame, with where it is.
   struct Item {
@@ -75,13 +76,15 @@ class SceneRenderer {
     float radius;
     uint32_t layer;
     bool translucent;
-    bool flat;  // lies flat (ground, roads, fields): casts no shadow worth its drawing
+    bool flat;      // lies flat (ground, roads, fields): casts no shadow worth its drawing
+    bool mirrored;  // an odd number of negative scales turns its faces' winding around
     float dist = 0;
   };
   struct Batch {
     GpuMesh* gpu;
     const MeshRenderer* first;  // the material of the batch (all its instances share it but the colour)
     uint32_t firstInstance, instances;
+    bool mirrored;
   };
 
   GpuMesh& upload(const std::shared_ptr<const Mesh>& m);
@@ -94,16 +97,23 @@ class SceneRenderer {
   // their instances into `buffer`.
   std::vector<Batch> batch(const std::vector<const Item*>& items, bool byMaterial, GLuint buffer);
   void bindInstances(GLuint buffer, uint32_t firstInstance);
+  // Culls the back faces of a closed mesh's batch, or draws both sides. Front faces turn
+  // counter-clockwise about their outward side; a camera's view mirrors depth (the engine looks
+  // along +Z), so on its screen they turn clockwise.
+  void setCulling(const Batch& b, bool allowed, bool mirroredView);
 
   gl::TextureCache& textures_;
-  std::unique_ptr<gl::Program> lit_[3];  // without shadows, one lookup, four lookups
+  // Without shadows, one lookup, four lookups; each untextured and textured.
+  std::unique_ptr<gl::Program> lit_[3][2];
   std::unique_ptr<gl::Program> depth_, sky_, flat_;
   GLuint emptyVao_ = 0, flatVao_ = 0, flatVbo_ = 0, instanceVbo_ = 0, shadowInstanceVbo_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::vector<Item> items_;
   std::vector<Instance> instances_;
   ShadowMap shadowMap_;
-  ShadowView shadowView_;
+  ShadowView shadowViews_[2];  // the near cascade's and the far one's (the same with one)
+  glm::mat4 shadowLookups_[2]{glm::mat4(1.0f), glm::mat4(1.0f)};  // into each one's part of the map
+  float shadowSplit_ = 0.0f;  // metres from the camera where the far cascade starts
   bool shadowsDrawn_ = false;
   FrameTarget target_;
   uint64_t frames_ = 0;

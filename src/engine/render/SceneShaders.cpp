@@ -25,9 +25,10 @@ out vec2 vUv;
 out vec4 vCol;
 out vec3 vWorld;
 #if SHADOW_SAMPLES > 0
-uniform mat4 uShadowMat;
-uniform float uShadowNormalOffset;
-out vec3 vShadow;
+uniform mat4 uShadowMat[2];        // world to each cascade's map
+uniform vec2 uShadowNormalOffset;  // for each cascade: about a texel, in metres
+out vec3 vShadow0;
+out vec3 vShadow1;
 #endif
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
@@ -38,15 +39,20 @@ void main() {
   vCol = aCol * iColor;
 #if SHADOW_SAMPLES > 0
   // Looked up a little off the surface, along its normal: no self-shadowing stripes ("acne").
-  vShadow = (uShadowMat * vec4(w.xyz + normalize(vNrm) * uShadowNormalOffset, 1.0)).xyz;
+  vec3 n = normalize(vNrm);
+  vShadow0 = (uShadowMat[0] * vec4(w.xyz + n * uShadowNormalOffset.x, 1.0)).xyz;
+  vShadow1 = (uShadowMat[1] * vec4(w.xyz + n * uShadowNormalOffset.y, 1.0)).xyz;
 #endif
   gl_Position = uViewProj * w;
 }
 )";
 
 // Lights in linear light: the sun (times its shadow) and a hemisphere ambient; then a filmic curve
-// and the screen's sRGB encoding; distance fog blends toward the fog colour as the screen shows it,
-// so far objects melt into the horizon of the sky.
+// and the screen's encoding; distance fog blends toward the fog colour as the screen shows it, so
+// far objects melt into the horizon of the sky. Untextured surfaces (most models: vertex and part
+// colours) get a program without the texture lookup. The screen's gamma (2.2) both ways is a fit
+// made of square roots and products, within one step of 255 of the power it stands for: the
+// software renderer spends on a power what the rest of the lighting costs.
 const char* const kLitFsBody = R"(
 in vec3 vNrm;
 in vec2 vUv;
@@ -66,43 +72,64 @@ uniform float uUnlit;
 uniform vec3 uEmission;
 out vec4 fragColor;
 #if SHADOW_SAMPLES > 0
-in vec3 vShadow;
+in vec3 vShadow0;
+in vec3 vShadow1;
 uniform highp sampler2DShadow uShadowMap;
-uniform vec3 uShadowParams;  // texel size, strength, distance where shadows end
-float sunShadow() {
-  if (vShadow.x <= 0.0 || vShadow.x >= 1.0 || vShadow.y <= 0.0 || vShadow.y >= 1.0 || vShadow.z >= 1.0)
+uniform vec3 uShadowParams;  // strength, distance where shadows end, distance where the far cascade starts
+uniform vec2 uShadowTexel;   // half a texel of the map, across and up
+uniform vec4 uShadowRange;   // the near cascade's part of the map across (from, to), the far one's
+uniform vec3 uViewDir;       // the camera's forward: the cascades split the view by depth
+float sunShadow(float dist) {
+  bool nearPart = dot(vWorld - uCamPos, uViewDir) < uShadowParams.z;
+  vec3 p = nearPart ? vShadow0 : vShadow1;
+  vec2 range = nearPart ? uShadowRange.xy : uShadowRange.zw;
+  if (p.x <= range.x + uShadowTexel.x || p.x >= range.y - uShadowTexel.x || p.y <= 0.0 || p.y >= 1.0 ||
+      p.z >= 1.0)
     return 1.0;
 #if SHADOW_SAMPLES >= 4
-  float t = uShadowParams.x;
-  float s = texture(uShadowMap, vShadow + vec3(-t, -t, 0.0)) + texture(uShadowMap, vShadow + vec3(t, -t, 0.0)) +
-            texture(uShadowMap, vShadow + vec3(-t, t, 0.0)) + texture(uShadowMap, vShadow + vec3(t, t, 0.0));
+  vec2 t = uShadowTexel;
+  float s = texture(uShadowMap, p + vec3(-t.x, -t.y, 0.0)) + texture(uShadowMap, p + vec3(t.x, -t.y, 0.0)) +
+            texture(uShadowMap, p + vec3(-t.x, t.y, 0.0)) + texture(uShadowMap, p + vec3(t.x, t.y, 0.0));
   s *= 0.25;
 #else
-  float s = texture(uShadowMap, vShadow);
+  float s = texture(uShadowMap, p);
 #endif
   // Faded out toward the end of the shadowed distance rather than cut.
-  float fade = clamp((length(vWorld - uCamPos) - uShadowParams.z * 0.8) / (uShadowParams.z * 0.2), 0.0, 1.0);
-  return mix(1.0 - uShadowParams.y * (1.0 - s), 1.0, fade);
+  float fade = clamp((dist - uShadowParams.y * 0.8) / (uShadowParams.y * 0.2), 0.0, 1.0);
+  return mix(1.0 - uShadowParams.x * (1.0 - s), 1.0, fade);
 }
 #endif
+vec3 decodeGamma(vec3 c) {  // c^2.2
+  return c * c * (0.6129611 + c * (0.6344227 - 0.2521593 * c));
+}
+vec3 encodeGamma(vec3 x) {  // x^(1/2.2)
+  x = max(x, vec3(0.0));
+  vec3 s1 = sqrt(x), s2 = sqrt(s1), s3 = sqrt(s2);
+  return -0.0372883 * x + 0.8989952 * s1 + 0.1761505 * s2 - 0.0383688 * s3;
+}
 vec3 filmic(vec3 x) {
   return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 void main() {
+#if TEXTURED
   vec4 t = texture(uTex, vUv);
-  vec4 albedo = vec4(pow(t.rgb, vec3(2.2)), t.a) * uColor * vCol;
+  vec4 albedo = vec4(decodeGamma(t.rgb), t.a) * uColor * vCol;
+#else
+  vec4 albedo = uColor * vCol;
+#endif
   // Two-sided: a face seen from behind is lit as its other side.
   vec3 n = normalize(vNrm);
   if (dot(n, uCamPos - vWorld) < 0.0) n = -n;
   float sun = max(dot(n, uSunDir), 0.0);
+  float dist = length(vWorld - uCamPos);
 #if SHADOW_SAMPLES > 0
-  if (sun > 0.0) sun *= sunShadow();
+  if (sun > 0.0) sun *= sunShadow(dist);
 #endif
   vec3 ambient = mix(uAmbientGround, uAmbientSky, 0.5 + 0.5 * n.y);
   vec3 lit = filmic((albedo.rgb * (ambient + uSunColor * sun) + uEmission) * uExposure);
-  vec3 c = pow(mix(lit, albedo.rgb + uEmission, uUnlit), vec3(1.0 / 2.2));
+  vec3 c = encodeGamma(mix(lit, albedo.rgb + uEmission, uUnlit));
   float f = 0.0;
-  if (uFog.z > 0.5) f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  if (uFog.z > 0.5) f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   fragColor = vec4(mix(c, uFogColor, f * f * (3.0 - 2.0 * f)), albedo.a);
 }
 )";
@@ -113,8 +140,9 @@ std::string litVertex(int shadowSamples) {
   return "#define SHADOW_SAMPLES " + std::to_string(shadowSamples) + "\n" + kLitVsBody;
 }
 
-std::string litFragment(int shadowSamples) {
-  return "#define SHADOW_SAMPLES " + std::to_string(shadowSamples) + "\n" + kLitFsBody;
+std::string litFragment(int shadowSamples, bool textured) {
+  return "#define SHADOW_SAMPLES " + std::to_string(shadowSamples) + "\n#define TEXTURED " +
+         (textured ? "1" : "0") + "\n" + kLitFsBody;
 }
 
 const char* const kDepthVs = R"(
@@ -133,11 +161,16 @@ const char* const kDepthFs = R"(
 void main() {}
 )";
 
+// The view ray through each corner of a triangle over the screen: the point on the far plane
+// less the camera, both before the divide by w, which is linear across the screen.
 const char* const kSkyVs = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+out vec3 vRay;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vec4 a = uInvViewProj * vec4(p, 1.0, 1.0);
+  vRay = a.xyz - uCamPos * a.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -145,16 +178,13 @@ void main() {
 // A gradient from the ground colour below the horizon through the horizon colour to the sky
 // overhead, with a slight dither so that the wide soft steps do not band.
 const char* const kSkyFs = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
+in vec3 vRay;
 uniform vec3 uSky;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 out vec4 fragColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(a.xyz / a.w - uCamPos);
+  vec3 dir = normalize(vRay);
   vec3 c = dir.y >= 0.0 ? mix(uHorizon, uSky, pow(clamp(dir.y, 0.0, 1.0), 0.6))
                         : mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
   float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));

@@ -7,9 +7,10 @@
 
 namespace ft::render::shaders {
 
-// The lit surface program; `shadowSamples` 0 (no shadow map), 1 or 4 filtered lookups.
+// The lit surface program; `shadowSamples` 0 (no shadow map), 1 or 4 filtered lookups; the
+// fragment shader `textured` or lit by its colours alone.
 std::string litVertex(int shadowSamples);
-std::string litFragment(int shadowSamples);
+std::string litFragment(int shadowSamples, bool textured);
 extern const char* const kDepthVs;
 extern const char* const kDepthFs;
 extern const char* const kSkyVs;

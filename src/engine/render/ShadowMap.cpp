@@ -10,13 +10,15 @@
 namespace ft::render {
 
 ShadowView fitShadowView(const glm::mat4& cameraViewProj, float nearPlane, float farPlane, float distance,
-                         glm::vec3 sunDir, int mapSize, float casterReach) {
+                         glm::vec3 sunDir, int mapSize, float casterReach, float from) {
   ShadowView out;
   glm::mat4 inv = glm::inverse(cameraViewProj);
-  // The frustum's corners at the near and far planes; the far ones pulled in to `distance`
-  // (view depth is linear along each edge of the frustum).
-  float t =
-      farPlane > nearPlane ? std::clamp((distance - nearPlane) / (farPlane - nearPlane), 0.0f, 1.0f) : 1.0f;
+  // The frustum's corners at the near and far planes, pulled in to `from` and `distance` (view
+  // depth is linear along each edge of the frustum).
+  auto along = [&](float d) {
+    return farPlane > nearPlane ? std::clamp((d - nearPlane) / (farPlane - nearPlane), 0.0f, 1.0f) : 1.0f;
+  };
+  float t0 = from > nearPlane ? along(from) : 0.0f, t = along(distance);
   glm::vec3 corners[8];
   int k = 0;
   for (int x = -1; x <= 1; x += 2)
@@ -24,7 +26,7 @@ ShadowView fitShadowView(const glm::mat4& cameraViewProj, float nearPlane, float
       glm::vec4 a = inv * glm::vec4(float(x), float(y), -1.0f, 1.0f);
       glm::vec4 b = inv * glm::vec4(float(x), float(y), 1.0f, 1.0f);
       glm::vec3 pa = glm::vec3(a) / a.w, pb = glm::vec3(b) / b.w;
-      corners[k++] = pa;
+      corners[k++] = pa + (pb - pa) * t0;
       corners[k++] = pa + (pb - pa) * t;
     }
   glm::vec3 centre(0.0f);
@@ -66,15 +68,19 @@ void ShadowMap::release() {
   size_ = 0;
 }
 
-bool ShadowMap::resize(int size) {
+bool ShadowMap::resize(int size, int cascades) {
   if (broken_) return false;
-  if (size == size_ && texture_) return true;
+  cascades = std::clamp(cascades, 1, 2);
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+  if (most > 0) size = std::min(size, int(most) / cascades);
+  if (size == size_ && cascades == cascades_ && texture_) return true;
   release();
   if (size <= 0) return false;
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-               nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size * cascades, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -91,21 +97,27 @@ bool ShadowMap::resize(int size) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
   if (!ok) {
-    log::error("the shadow map ({0}x{0}) cannot be made on this driver: drawing without shadows", size);
+    log::error("the shadow map ({}x{}) cannot be made on this driver: drawing without shadows",
+               size * cascades, size);
     release();
     broken_ = true;
     return false;
   }
   size_ = size;
+  cascades_ = cascades;
   return true;
 }
 
 void ShadowMap::begin() {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glViewport(0, 0, size_, size_);
+  glViewport(0, 0, size_ * cascades_, size_);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void ShadowMap::cascade(int i) {
+  glViewport(size_ * std::clamp(i, 0, cascades_ - 1), 0, size_, size_);
 }
 
 }  // namespace ft::render

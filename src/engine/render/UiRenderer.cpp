@@ -28,6 +28,10 @@ void main() {
 }
 )";
 
+// One source, four programs: most of the UI is plain colour (a dimmed screen, a bar) or a rounded
+// panel, and the software renderer pays for every texture lookup and corner test a pixel runs, so
+// each kind gets the program that does only its own work (KIND 0 plain, 1 rounded, 2 textured,
+// 3 everything: rounded or radial-filled pictures).
 const char* kUiFs = R"(
 in vec2 vPix;
 in vec2 vUv;
@@ -39,23 +43,37 @@ uniform float uRadius;
 uniform float uRadial;
 out vec4 fragColor;
 void main() {
-  float a = 1.0;
+#if KIND == 0
+  vec4 col = vCol;
+#else
   vec2 halfSize = uRect.zw * 0.5;
   vec2 c = uRect.xy + halfSize;
+#if KIND == 1 || KIND == 3
+  float a = 1.0;
   if (uRadius > 0.0) {
     vec2 q = abs(vPix - c) - (halfSize - vec2(uRadius));
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
     a *= clamp(0.5 - d, 0.0, 1.0);
   }
+#endif
+#if KIND == 3
   if (uRadial >= 0.0) {
     vec2 v = vPix - c;
     float ang = atan(v.x, -v.y);  // 0 at the top, growing clockwise on screen
     if (ang < 0.0) ang += 6.2831853;
     if (ang > uRadial * 6.2831853) discard;
   }
+#endif
+#if KIND == 1
+  vec4 col = vec4(vCol.rgb, vCol.a * a);
+#else
   vec4 t = texture(uTex, vUv);
   vec4 col = uAlphaTex == 1 ? vec4(vCol.rgb, vCol.a * t.r) : t * vCol;
+#if KIND == 3
   col.a *= a;
+#endif
+#endif
+#endif
   if (col.a <= 0.002) discard;
   fragColor = col;
 }
@@ -68,7 +86,9 @@ float luminance(glm::vec4 c) {
 }  // namespace
 
 UiRenderer::UiRenderer(gl::TextureCache& textures) : textures_(textures) {
-  program_ = std::make_unique<gl::Program>(kUiVs, kUiFs, "ui");
+  for (int k = 0; k < kKinds; ++k)
+    programs_[k] = std::make_unique<gl::Program>(kUiVs, "#define KIND " + std::to_string(k) + "\n" + kUiFs,
+                                                 "ui" + std::to_string(k));
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -100,10 +120,21 @@ UiRenderer::~UiRenderer() {
 
 void UiRenderer::flushTriangles(const std::vector<Vertex>& v, GLuint tex, const Style& s) {
   if (v.empty()) return;
-  glUniform1i(program_->uniform("uAlphaTex"), s.alphaTexture ? 1 : 0);
-  glUniform4f(program_->uniform("uRect"), s.shape.x, s.shape.y, s.shape.width, s.shape.height);
-  glUniform1f(program_->uniform("uRadius"), s.radius);
-  glUniform1f(program_->uniform("uRadial"), s.radial);
+  const bool white = tex == textures_.white() && !s.alphaTexture;
+  const int kind = s.radial >= 0 ? 3 : white ? (s.radius > 0 ? 1 : 0) : (s.radius > 0 ? 3 : 2);
+  gl::Program& p = *programs_[kind];
+  if (kind != current_) {
+    p.use();
+    glUniform2f(p.uniform("uScreen"), float(size_.x), float(size_.y));
+    glUniform1i(p.uniform("uTex"), 0);
+    current_ = kind;
+  }
+  if (kind >= 2) glUniform1i(p.uniform("uAlphaTex"), s.alphaTexture ? 1 : 0);
+  if (kind >= 1) {
+    glUniform4f(p.uniform("uRect"), s.shape.x, s.shape.y, s.shape.width, s.shape.height);
+    glUniform1f(p.uniform("uRadius"), s.radius);
+  }
+  if (kind == 3) glUniform1f(p.uniform("uRadial"), s.radial);
   glBindTexture(GL_TEXTURE_2D, tex);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Vertex)), v.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
@@ -112,12 +143,38 @@ void UiRenderer::flushTriangles(const std::vector<Vertex>& v, GLuint tex, const 
 
 void UiRenderer::quad(Rect r, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 color, GLuint tex, const Style& s) {
   if (r.width <= 0 || r.height <= 0) return;
-  glm::vec2 a = r.min(), b = r.max();
-  std::vector<Vertex> v = {{{a.x, a.y}, {uv0.x, uv0.y}, color}, {{b.x, a.y}, {uv1.x, uv0.y}, color},
-                           {{b.x, b.y}, {uv1.x, uv1.y}, color}, {{a.x, a.y}, {uv0.x, uv0.y}, color},
-                           {{b.x, b.y}, {uv1.x, uv1.y}, color}, {{a.x, b.y}, {uv0.x, uv1.y}, color}};
   Style st = s;
   if (st.shape.width <= 0) st.shape = r;
+  auto rectVerts = [&](Rect q, glm::vec2 t0, glm::vec2 t1, std::vector<Vertex>& v) {
+    glm::vec2 a = q.min(), b = q.max();
+    v.insert(v.end(), {{{a.x, a.y}, {t0.x, t0.y}, color},
+                       {{b.x, a.y}, {t1.x, t0.y}, color},
+                       {{b.x, b.y}, {t1.x, t1.y}, color},
+                       {{a.x, a.y}, {t0.x, t0.y}, color},
+                       {{b.x, b.y}, {t1.x, t1.y}, color},
+                       {{a.x, b.y}, {t0.x, t1.y}, color}});
+  };
+  // A big plain rounded panel: only the band along its edges needs the corner test; its inside,
+  // further than the radius from every edge, is wholly covered and is drawn plain.
+  const float rad = st.radius;
+  Rect inner{st.shape.x + rad, st.shape.y + rad, st.shape.width - 2 * rad, st.shape.height - 2 * rad};
+  glm::vec2 lo = glm::max(inner.min(), r.min()), hi = glm::min(inner.max(), r.max());
+  if (rad >= 0.5f && st.radial < 0 && tex == textures_.white() && !st.alphaTexture && hi.x - lo.x > 4 * rad &&
+      hi.y - lo.y > 4 * rad) {
+    std::vector<Vertex> band, inside;
+    rectVerts({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, uv0, uv1, inside);
+    glm::vec2 a = r.min(), b = r.max();
+    for (Rect q : {Rect{a.x, a.y, b.x - a.x, lo.y - a.y}, Rect{a.x, hi.y, b.x - a.x, b.y - hi.y},
+                   Rect{a.x, lo.y, lo.x - a.x, hi.y - lo.y}, Rect{hi.x, lo.y, b.x - hi.x, hi.y - lo.y}})
+      if (q.width > 0 && q.height > 0) rectVerts(q, uv0, uv1, band);
+    Style plain = st;
+    plain.radius = 0;
+    flushTriangles(inside, tex, plain);
+    flushTriangles(band, tex, st);
+    return;
+  }
+  std::vector<Vertex> v;
+  rectVerts(r, uv0, uv1, v);
   flushTriangles(v, tex, st);
 }
 
@@ -281,9 +338,7 @@ void UiRenderer::draw(World& w, glm::ivec2 size, const std::optional<std::string
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_->use();
-  glUniform2f(program_->uniform("uScreen"), float(size.x), float(size.y));
-  glUniform1i(program_->uniform("uTex"), 0);
+  current_ = -1;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);

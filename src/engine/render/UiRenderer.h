@@ -43,7 +43,9 @@ class UiRenderer {
   void text(std::string_view s, Rect r, float px, TextAnchor align, glm::vec4 color, bool wrap);
 
   gl::TextureCache& textures_;
-  std::unique_ptr<gl::Program> program_;
+  static constexpr int kKinds = 4;  // plain, rounded, textured, everything (see the shader)
+  std::unique_ptr<gl::Program> programs_[kKinds];
+  int current_ = -1;  // the program in use this frame
   std::unique_ptr<Font> font_;
   bool fontMissingReported_ = false;
   GLuint vao_ = 0, vbo_ = 0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -82,6 +83,47 @@ std::pair<glm::vec3, glm::vec3> Mesh::bounds() const {
     hi = glm::max(hi, p);
   }
   return {lo, hi};
+}
+
+bool Mesh::closed() const {
+  if (indices.size() < 12 || indices.size() % 3) return false;
+  // One id per place: models repeat a corner for each of its flat-shaded faces, and a seam's
+  // two copies of a vertex may differ in the last bits (a sine of 2 pi is not quite 0), so places
+  // are compared on a grid far finer than any edge.
+  auto [lo, hi] = bounds();
+  const float cell = std::max(glm::length(hi - lo), 1e-6f) * 1e-5f;
+  std::unordered_map<uint64_t, uint32_t> ids;
+  std::vector<uint32_t> id(positions.size());
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    glm::vec3 q = glm::round((positions[i] - lo) / cell);
+    uint64_t key = uint64_t(q.x) | uint64_t(q.y) << 21 | uint64_t(q.z) << 42;  // 100000 < 2^21
+    id[i] = ids.emplace(key, uint32_t(ids.size())).first->second;
+  }
+  // Each directed edge counts +1 one way and -1 the other: a closed surface sums to zero on
+  // every edge.
+  std::unordered_map<uint64_t, int> edges;
+  double volume = 0;
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+    uint32_t v[3];
+    for (int k = 0; k < 3; ++k) {
+      if (indices[t + k] >= positions.size()) return false;
+      v[k] = id[indices[t + k]];
+    }
+    if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2]) continue;
+    for (int k = 0; k < 3; ++k) {
+      uint32_t a = v[k], b = v[(k + 1) % 3];
+      if (a < b)
+        ++edges[uint64_t(a) << 32 | b];
+      else
+        --edges[uint64_t(b) << 32 | a];
+    }
+    glm::dvec3 a = positions[indices[t]], b = positions[indices[t + 1]], c = positions[indices[t + 2]];
+    volume += glm::dot(a, glm::cross(b, c));
+  }
+  if (edges.empty() || volume <= 0) return false;
+  for (auto& [_, n] : edges)
+    if (n != 0) return false;
+  return true;
 }
 
 void Mesh::append(const Mesh& other, const glm::mat4& m, glm::vec4 tint) {

@@ -30,6 +30,7 @@ RenderQuality RenderQuality::preset(QualityLevel level) {
       q.shadowMapSize = 1024;
       q.shadowSamples = 1;  // one filtered lookup: four cost the software renderer a third more
       q.shadowDistance = 35.0f;
+      q.shadowSplit = 10.0f;  // near shadows in texels of 3 cm, the rest of 8
       q.resolutionScale = 1.0f;
       q.drawDistance = 350.0f;
       q.antialias = false;
@@ -38,6 +39,7 @@ RenderQuality RenderQuality::preset(QualityLevel level) {
       q.shadowMapSize = 2048;
       q.shadowSamples = 4;
       q.shadowDistance = 60.0f;
+      q.shadowSplit = 15.0f;
       q.resolutionScale = 1.0f;
       q.drawDistance = 600.0f;
       q.antialias = true;

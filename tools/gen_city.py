@@ -65,6 +65,13 @@ def modelled(o, model):
     return o
 
 
+def drawn(o, model):
+    """The same object drawn by a model made at its real size (no collider: the scale goes)."""
+    o = modelled(o, model)
+    o.pop('scale')
+    return o
+
+
 def group(name, children, pos=None, comps=None, tag=None, layer=None, active=None, rot=None):
     o = {'name': name}
     if tag:
@@ -114,9 +121,12 @@ SQUARE_STRIP = 3  # the raised pavements along the square's west and east sides
 BLOCKS = blocks()
 BLOCK = {b[0]: b for b in BLOCKS}
 
-# Buildings per block: (x0, x1, z0, z1, height, colour) inside the pavement, in block-local fractions.
-PALETTE = [[0.78, 0.62, 0.48, 1], [0.62, 0.66, 0.72, 1], [0.85, 0.8, 0.62, 1], [0.55, 0.6, 0.52, 1],
-           [0.74, 0.5, 0.44, 1], [0.66, 0.62, 0.7, 1]]
+# The town's building models by height (each a unit cube the building's scale sizes): the low ones
+# are shops under flats (two kinds, taken in turn as the blocks are built), the taller ones flats of
+# three to five storeys.
+SHOPS = ['shop1', 'shop2']
+FLATS = {12: 'flats3', 16: 'flats4', 20: 'flats5'}
+shops_built = [0]
 
 
 def buildings(name, x0, x1, z0, z1, k):
@@ -134,8 +144,12 @@ def buildings(name, x0, x1, z0, z1, k):
         za = bz0 + p * (seg + gap)
         h = 8 + ((k * 7 + p * 5) % 4) * 4
         cx, cz = (bx0 + bx1) / 2, za + seg / 2
-        out.append(visual(f'Building{p + 1}', [cx, h / 2, cz], [bx1 - bx0, h, seg], PALETTE[(k + p) % len(PALETTE)],
-                          layer='building', collider=True))
+        model = FLATS.get(h)
+        if not model:
+            model = SHOPS[shops_built[0] % len(SHOPS)]
+            shops_built[0] += 1
+        out.append(modelled(visual(f'Building{p + 1}', [cx, h / 2, cz], [bx1 - bx0, h, seg], None,
+                                   layer='building', collider=True), model))
     return out
 
 
@@ -184,11 +198,14 @@ def hospital():
     cx = (x0 + x1) / 2
     front = z0 + PAVEMENT_W + 2  # the hospital faces the avenue
     return group('Hospital', [
-        visual('Building', [cx, 9, front + 15], [36, 18, 30], [0.95, 0.95, 0.96, 1], layer='building', collider=True),
-        visual('Wing', [cx, 5, front + 45], [24, 10, 24], [0.9, 0.9, 0.92, 1], layer='building', collider=True),
+        modelled(visual('Building', [cx, 9, front + 15], [36, 18, 30], None, layer='building', collider=True),
+                 'hospital'),
+        modelled(visual('Wing', [cx, 5, front + 45], [24, 10, 24], None, layer='building', collider=True),
+                 'hospitalWing'),
         visual('CrossV', [cx, 14, front - 0.1], [1.6, 5, 0.2], [0.85, 0.1, 0.1, 1]),
         visual('CrossH', [cx, 14, front - 0.1], [5, 1.6, 0.2], [0.85, 0.1, 0.1, 1]),
-        visual('Canopy', [cx, 4, front - 1.5], [10, 0.3, 3], [0.8, 0.82, 0.85, 1]),
+        # The entrance canopy on its posts, with the hospital's sign on its front.
+        drawn(visual('Canopy', [cx, 4, front - 1.5], [10, 0.3, 3], None), 'hospitalCanopy'),
         # Where patients are picked up and set down: the kerb in front of the door.
         point('Entrance', [cx, 0, AVENUE_HALF - 3], [0, 180, 0]),
         point('Door', [cx, KERB, front - 1]),
@@ -200,11 +217,13 @@ def bus_stop():
     cx = (x0 + x1) / 2
     kerb = -AVENUE_HALF - 1.5
     return group('BusStop', [
-        visual('Roof', [cx, 2.8, kerb - 0.2], [6, 0.15, 2.2], [0.25, 0.45, 0.7, 1]),
-        visual('Back', [cx, 1.5, kerb - 1.2], [6, 2.6, 0.1], [0.6, 0.75, 0.85, 0.6]),
-        visual('Bench', [cx, 0.6, kerb - 0.7], [4, 0.12, 0.6], [0.45, 0.3, 0.2, 1]),
-        visual('Sign', [cx + 3.5, 1.6, kerb + 0.6], [0.12, 3.2, 0.12], [0.9, 0.75, 0.1, 1], shape='Cylinder'),
-        visual('Station', [cx, 6, z0 + 30], [30, 12, 30], [0.7, 0.74, 0.8, 1], layer='building', collider=True),
+        # The shelter (roof, posts, glass and bench) is one model on the roof; its back and bench
+        # are drawn by it and stay as places.
+        drawn(visual('Roof', [cx, 2.8, kerb - 0.2], [6, 0.15, 2.2], None), 'busShelter'),
+        point('Back', [cx, 1.5, kerb - 1.2]),
+        point('Bench', [cx, 0.6, kerb - 0.7]),
+        drawn(visual('Sign', [cx + 3.5, 1.6, kerb + 0.6], [0.12, 3.2, 0.12], None), 'busStopSign'),
+        modelled(visual('Station', [cx, 6, z0 + 30], [30, 12, 30], None, layer='building', collider=True), 'flats3'),
         # The bus stops here, and passengers wait on the bench.
         point('Stop', [cx, 0, -AVENUE_HALF + 3], [0, 90, 0]),
         point('Wait', [cx, KERB, kerb - 0.3]),
@@ -273,9 +292,12 @@ def dustbins():
 def depot():
     """The depot: its shed across the north street, its yard and drop point at the square's end."""
     return group('Depot', [
-        visual('Shed', [DROP[0], 5, NORTH_Z + 16], [24, 10, 14], [0.5, 0.56, 0.46, 1], layer='building', collider=True),
-        visual('Skip1', [DROP[0] - 8, 1, NORTH_Z + 6.5], [6, 2, 3], [0.85, 0.55, 0.15, 1], layer='building', collider=True),
-        visual('Skip2', [DROP[0] + 8, 1, NORTH_Z + 6.5], [6, 2, 3], [0.85, 0.55, 0.15, 1], layer='building', collider=True),
+        modelled(visual('Shed', [DROP[0], 5, NORTH_Z + 16], [24, 10, 14], None, layer='building', collider=True),
+                 'depotShed'),
+        modelled(visual('Skip1', [DROP[0] - 8, 1, NORTH_Z + 6.5], [6, 2, 3], None, layer='building', collider=True),
+                 'skip'),
+        modelled(visual('Skip2', [DROP[0] + 8, 1, NORTH_Z + 6.5], [6, 2, 3], None, layer='building', collider=True),
+                 'skip'),
         # The collection truck unloads here.
         point('DropPoint', [DROP[0], 0, DROP[1]]),
     ])
@@ -308,6 +330,7 @@ def trees():
 
 
 def town():
+    shops_built[0] = 0
     return group('Town', [
         {'name': 'Ground', 'position': [20, 0, 0], 'scale': [36, 1, 30],
          'components': [{'type': 'MeshFilter', 'shape': 'Plane'},

@@ -327,11 +327,222 @@ Parts dustbin() {
   return p;
 }
 
+// ---- the town's buildings --------------------------------------------------------------------------
+//
+// A building is a unit cube round its middle, as the box it stands in for: the object's scale sizes
+// it to its plot, so the shapes that must stay even under any scale run right round the building
+// (storey bands of window glass, a roof edge) and the piers that split the bands into panes are thin
+// slabs through the whole building, each showing on two opposite faces. The walls are a stack of
+// bands rather than glass laid over a wall, so the software rasteriser fills each pixel once.
+
+struct Facade {
+  glm::vec4 walls, trim, piers;
+  int storeys = 3;
+  int piersX = 7, piersZ = 3;  // piers across the faces looking along Z and along X
+  bool shop = false;           // a shop front on the ground floor: big windows, a fascia, an awning
+  glm::vec4 awning{1}, fascia{1};
+};
+
+// A square frustum round its middle, `half0` across at the bottom and `half1` at the top (half
+// sides), `height` tall: a sloping awning skirt, a skip.
+Mesh squareFrustum(float half0, float half1, float height) {
+  const float root2 = 1.41421356f;
+  Mesh out;
+  out.append(cone(half0 * root2, half1 * root2, height, 4), place({0, 0, 0}, glm::vec3(1), {0, 45, 0}));
+  return out;
+}
+
+// The four sides of the unit cube's footprint from y0 up to y1, facing out (no top or bottom): the
+// walls are stacked of these, so no face lies over another.
+Mesh ring(float y0, float y1) {
+  Tris t;
+  t.quad({0.5f, y0, 0.5f}, {0.5f, y0, -0.5f}, {0.5f, y1, -0.5f}, {0.5f, y1, 0.5f});
+  Mesh out;
+  for (float a : {0.0f, 90.0f, 180.0f, 270.0f}) out.append(t.m, place({0, 0, 0}, glm::vec3(1), {0, a, 0}));
+  return out;
+}
+
+Model facade(const Facade& f) {
+  Model m;
+  const float pier = 1.012f;
+  m.append(Mesh::box({1.01f, 0.03f, 1.01f}), place({0, -0.485f, 0}), pal::stone);  // plinth
+  // The walls from the plinth to the roof edge, in bands of wall, window glass and the shop's fascia.
+  float y = -0.47f;
+  glm::vec4 colour = f.walls;
+  auto band = [&](float top, glm::vec4 c) {  // the wall in `colour` up to where `c` starts, then `c`
+    if (top <= y) return;
+    m.append(ring(y, top), glm::mat4(1), colour);
+    y = top;
+    colour = c;
+  };
+  const float storey = 1.0f / float(f.storeys);
+  int first = 0;
+  if (f.shop) {
+    // The shop front: the ground floor's big windows, the fascia over them and the awning's
+    // sloping skirt, all the way round.
+    band(-0.5f + storey * 0.1f, pal::glass);
+    band(-0.5f + storey * 0.66f, f.walls);
+    band(-0.5f + storey * 0.78f, f.fascia);
+    band(-0.5f + storey * 0.94f, f.walls);
+    m.append(squareFrustum(0.55f, 0.505f, storey * 0.14f), place({0, -0.5f + storey * 0.72f, 0}), f.awning);
+    first = 1;
+  }
+  for (int i = first; i < f.storeys; ++i) {
+    band(-0.5f + storey * (float(i) + 0.34f), pal::glass);
+    band(-0.5f + storey * (float(i) + 0.76f), f.walls);
+  }
+  band(0.47f, f.walls);
+  // Piers over the window bands of the upper storeys (and the shop's windows).
+  const float y0 = -0.5f + storey * (f.shop ? 0.1f : 1.3f), y1 = 0.46f;
+  const float h = y1 - y0, cy = (y0 + y1) * 0.5f;
+  for (int i = 0; i < f.piersX; ++i) {
+    float x = -0.5f + float(i + 1) / float(f.piersX + 1);
+    m.append(Mesh::box({0.022f, h, pier}), place({x, cy, 0}), f.piers);
+  }
+  for (int i = 0; i < f.piersZ; ++i) {
+    float z = -0.5f + float(i + 1) / float(f.piersZ + 1);
+    m.append(Mesh::box({pier, h, 0.03f}), place({0, cy, z}), f.piers);
+  }
+  // The roof edge (closing the top) and the flat roof's dark felt inside it.
+  m.append(Mesh::box({1.02f, 0.04f, 1.02f}), place({0, 0.49f, 0}), f.trim);
+  m.append(Mesh::box({0.97f, 0.005f, 0.97f}), place({0, 0.5125f, 0}), pal::iron);
+  return m;
+}
+
+// The depot's shed (a unit cube like the buildings): green-banded walls under a low iron roof, the
+// roller door on its south face (-Z, towards the yard) and a side door beside it.
+Model depotShed() {
+  Model m;
+  m.append(Mesh::box({1, 0.72f, 1}), place({0, -0.14f, 0}), pal::stone);
+  m.append(Mesh::box({1.008f, 0.06f, 1.008f}), place({0, 0.18f, 0}), pal::binGreen);
+  m.append(Mesh::box({1.008f, 0.04f, 1.008f}), place({0, -0.48f, 0}), pal::iron);
+  m.append(gable(1.06f, 0.28f, 1.06f), place({0, 0.22f, 0}, glm::vec3(1), {0, 90, 0}), pal::iron);
+  // The roller door: a steel curtain in a dark frame, its slats picked out, the drum box over it.
+  m.append(Mesh::box({0.5f, 0.6f, 0.02f}), place({-0.1f, -0.2f, -0.5f}), pal::iron);
+  m.append(Mesh::box({0.46f, 0.56f, 0.03f}), place({-0.1f, -0.22f, -0.5f}), pal::steel);
+  for (int i = 0; i < 5; ++i)
+    m.append(Mesh::box({0.46f, 0.008f, 0.036f}), place({-0.1f, -0.44f + 0.1f * float(i), -0.5f}), pal::iron);
+  m.append(Mesh::box({0.52f, 0.06f, 0.06f}), place({-0.1f, 0.1f, -0.5f}), pal::binGreen);
+  m.append(Mesh::box({0.07f, 0.3f, 0.03f}), place({0.3f, -0.35f, -0.5f}), pal::woodDark);
+  m.append(Mesh::box({0.1f, 0.08f, 0.03f}), place({0.3f, -0.02f, -0.5f}), pal::glass);
+  return m;
+}
+
+// A skip (a unit cube like the box it stands in for): a tapering orange bin, open at the top, with
+// a lip, lifting lugs at its ends and runners under it.
+Model skip() {
+  Model m;
+  m.append(squareFrustum(0.4f, 0.5f, 0.86f), place({0, -0.04f, 0}), pal::vintageOrange);
+  m.append(Mesh::box({1.0f, 0.08f, 1.0f}), place({0, 0.42f, 0}),
+           pal::vintageOrange * glm::vec4(0.8f, 0.8f, 0.8f, 1));
+  m.append(Mesh::box({0.9f, 0.01f, 0.86f}), place({0, 0.465f, 0}), pal::ink);
+  for (float x : {-0.46f, 0.46f}) m.append(Mesh::box({0.06f, 0.14f, 0.3f}), place({x, 0.2f, 0}), pal::iron);
+  for (float z : {-0.3f, 0.3f}) m.append(Mesh::box({0.8f, 0.06f, 0.1f}), place({0, -0.47f, z}), pal::iron);
+  return m;
+}
+
+// The hospital's entrance canopy at its real size round its middle (10 m by 3, 4 m up): a white
+// slab on two posts with a red edge, and the sign on its front (the avenue side, -Z), a white board
+// with a red cross at each end over a blue band.
+Model hospitalCanopy() {
+  Model m;
+  m.append(Mesh::box({10, 0.3f, 3}), glm::mat4(1), pal::trim);
+  m.append(Mesh::box({10.04f, 0.12f, 3.04f}), place({0, -0.06f, 0}), pal::tractorRed);
+  for (float x : {-4.5f, 4.5f})
+    m.append(faceted(Mesh::cylinder(0.12f, 3.85f, 8)), place({x, -2.075f, -1.2f}), pal::steel);
+  m.append(Mesh::box({7, 1.1f, 0.14f}), place({0, 0.7f, -1.3f}), pal::trim);
+  m.append(Mesh::box({4.6f, 0.3f, 0.16f}), place({0, 0.7f, -1.3f}), pal::toolBlue);
+  for (float x : {-3.0f, 3.0f}) {
+    m.append(Mesh::box({0.24f, 0.8f, 0.18f}), place({x, 0.7f, -1.3f}), pal::tractorRed);
+    m.append(Mesh::box({0.8f, 0.24f, 0.18f}), place({x, 0.7f, -1.3f}), pal::tractorRed);
+  }
+  return m;
+}
+
+// The bus shelter at its real size round the middle of its roof (6 m by 2.2, 2.8 m up): a blue
+// roof on four posts, glass at the back and ends, a wooden bench inside; it opens to the kerb (+Z).
+Model busShelter() {
+  Model m;
+  m.append(Mesh::box({6.2f, 0.15f, 2.3f}), glm::mat4(1), pal::toolBlue);
+  m.append(Mesh::box({6.24f, 0.05f, 2.34f}), place({0, 0.06f, 0}), pal::trim);
+  for (float x : {-2.95f, 2.95f})
+    for (float z : {-1.0f, 0.95f}) m.append(Mesh::box({0.1f, 2.73f, 0.1f}), place({x, -1.43f, z}), pal::iron);
+  m.append(Mesh::box({5.8f, 2.1f, 0.04f}), place({0, -1.6f, -1.0f}), pal::glass);
+  for (float y : {-2.62f, -0.52f}) m.append(Mesh::box({5.9f, 0.08f, 0.08f}), place({0, y, -1.0f}), pal::iron);
+  for (float x : {-2.95f, 2.95f})
+    m.append(Mesh::box({0.04f, 2.1f, 1.2f}), place({x, -1.6f, -0.4f}), pal::glass);
+  m.append(Mesh::box({4, 0.08f, 0.5f}), place({0, -2.2f, -0.5f}), pal::wood);
+  m.append(Mesh::box({4, 0.4f, 0.06f}), place({0, -1.95f, -0.78f}), pal::wood);
+  for (float x : {-1.7f, 1.7f})
+    m.append(Mesh::box({0.08f, 0.56f, 0.42f}), place({x, -2.52f, -0.5f}), pal::iron);
+  return m;
+}
+
+// The bus stop's sign at its real size round the middle of its 3.2 m pole: a round blue and yellow
+// flag at the top and the timetable case at eye height.
+Model busStopSign() {
+  Model m;
+  m.append(faceted(Mesh::cylinder(0.06f, 3.2f, 8)), glm::mat4(1), pal::steel);
+  m.append(faceted(Mesh::cylinder(0.34f, 0.06f, 12)), place({0, 1.25f, 0}, glm::vec3(1), {90, 0, 0}),
+           pal::gold);
+  m.append(faceted(Mesh::cylinder(0.24f, 0.08f, 12)), place({0, 1.25f, 0}, glm::vec3(1), {90, 0, 0}),
+           pal::toolBlue);
+  m.append(Mesh::box({0.4f, 0.5f, 0.06f}), place({0, 0.0f, 0.07f}), pal::trim);
+  return m;
+}
+
+Model building(std::string_view name, bool& known) {
+  known = true;
+  Facade f;
+  f.trim = pal::stone;
+  if (name == "shop1" || name == "shop2") {
+    f.storeys = 2;
+    f.shop = true;
+    f.walls = name == "shop1" ? pal::wall : pal::ochre;
+    f.piers = f.walls;
+    f.awning = name == "shop1" ? pal::tractorRed : pal::toolBlue;
+    f.fascia = name == "shop1" ? pal::binGreen : pal::trim;
+    return facade(f);
+  }
+  if (name == "flats3" || name == "flats4" || name == "flats5") {
+    f.storeys = name.back() - '0';
+    f.walls = name == "flats3" ? pal::brick : name == "flats4" ? pal::blueGrey : pal::sage;
+    f.piers = name == "flats3" ? pal::stone : f.walls;
+    f.trim = name == "flats4" ? pal::trim : pal::stone;
+    return facade(f);
+  }
+  if (name == "hospital" || name == "hospitalwing") {
+    // White with a stone plinth; no pier down the middle of the front, where the red cross hangs.
+    f.storeys = name == "hospital" ? 4 : 2;
+    f.walls = pal::trim;
+    f.piers = pal::trim;
+    f.trim = pal::steel;
+    f.piersX = 6;
+    f.piersZ = 4;
+    Model m = facade(f);
+    if (name == "hospital") {
+      // The glass doors on the front (-Z, towards the avenue), under the entrance canopy.
+      m.append(Mesh::box({0.15f, 0.2f, 0.012f}), place({0, -0.4f, -0.5f}), pal::steel);
+      m.append(Mesh::box({0.13f, 0.18f, 0.016f}), place({0, -0.41f, -0.5f}), pal::glass);
+    }
+    return m;
+  }
+  if (name == "hospitalcanopy") return hospitalCanopy();
+  if (name == "busshelter") return busShelter();
+  if (name == "busstopsign") return busStopSign();
+  if (name == "depotshed") return depotShed();
+  if (name == "skip") return skip();
+  known = false;
+  return {};
+}
+
 }  // namespace
 
 const std::vector<std::string> kCityModels = {
-    "citytaxi", "flyingcar", "garbagetruck", "sedan",   "hatchback", "van",      "pickup", "citizen1",
-    "citizen2", "citizen3",  "citizen4",     "dustbin", "barrier",   "townwall", "arrow"};
+    "citytaxi",     "flyingcar",      "garbagetruck", "sedan",       "hatchback", "van",     "pickup",
+    "citizen1",     "citizen2",       "citizen3",     "citizen4",    "dustbin",   "barrier", "townwall",
+    "arrow",        "shop1",          "shop2",        "flats3",      "flats4",    "flats5",  "hospital",
+    "hospitalwing", "hospitalcanopy", "busshelter",   "busstopsign", "depotshed", "skip"};
 
 Parts cityParts(std::string_view name) {
   if (name == "citytaxi") return taxi();
@@ -362,6 +573,8 @@ Model cityModel(std::string_view name, bool& known) {
     for (float y : {-0.2f, 0.2f}) m.append(Mesh::box({1.01f, 0.02f, 1.01f}), place({0, y, 0}), pal::stone);
     return m;
   }
+  if (Model b = building(name, known); known) return b;
+  known = true;
   if (name == "arrow") {
     // The navigation arrow: a flat, thick arrow 1.6 m long pointing along +Z round its middle,
     // with a white rim under it so it reads against the sky and the road.

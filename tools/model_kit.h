@@ -68,6 +68,9 @@ inline const glm::vec4 plum{0.58f, 0.36f, 0.66f, 1};
 inline const glm::vec4 slate{0.36f, 0.38f, 0.42f, 1};
 inline const glm::vec4 hairBrown{0.32f, 0.21f, 0.12f, 1};
 inline const glm::vec4 skinDark{0.64f, 0.45f, 0.32f, 1};
+inline const glm::vec4 ochre{0.86f, 0.68f, 0.44f, 1};
+inline const glm::vec4 blueGrey{0.62f, 0.68f, 0.76f, 1};
+inline const glm::vec4 sage{0.60f, 0.68f, 0.56f, 1};
 }  // namespace pal
 
 // An on-screen (sRGB) colour in the linear light glTF stores; alpha stays.

@@ -8,7 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/render.h"
 #include "support/built_trees.h"
 #include "support/program.h"
 #include "support/scenario_scripts.h"
@@ -22,6 +27,41 @@ TEST(CityPack, ScenesBuildTheRecordedTrees) {
   auto pack = ft::Pack::load(ft::contentRoot() / "city");
   ASSERT_EQ(pack->settings.scenes.size(), 4u);
   fttest::expectRecordedTrees("city");
+}
+
+// Every model the town names is one of the pack's (an unknown name would draw a plain box with only
+// a log line), and each building, the shed and the skips keep their box collider and stay inside
+// the software rasteriser's budget of 300 triangles a building.
+TEST(CityPack, TownModelsAreThePacksAndInBudget) {
+  auto pack = ft::Pack::load(ft::contentRoot() / "city");
+  std::ifstream in(ft::contentRoot() / "city/prefabs/town/Town.json");
+  ASSERT_TRUE(in) << "no town prefab";
+  const nlohmann::json town = nlohmann::json::parse(in);
+  int buildings = 0;
+  std::function<void(const nlohmann::json&, const std::string&)> visit = [&](const nlohmann::json& o,
+                                                                             const std::string& at) {
+    const std::string path = at + "/" + o.value("name", std::string());
+    std::string model;
+    bool collider = false;
+    for (const auto& c : o.value("components", nlohmann::json::array())) {
+      if (c.value("type", "") == "MeshFilter" && c.value("shape", "") == "Model")
+        model = c.value("model", "");
+      if (c.value("type", "") == "BoxCollider") collider = true;
+    }
+    if (!model.empty()) {
+      const ft::Mesh* mesh = pack->asset<ft::Mesh>(model);
+      EXPECT_NE(mesh, nullptr) << path << ": the pack has no model '" << model << "'";
+      if (mesh && o.value("layer", "") == "building") {
+        ++buildings;
+        EXPECT_TRUE(collider) << path << " lost its box collider";
+        EXPECT_LE(mesh->indices.size() / 3, 300u) << path << ": '" << model << "' is over the budget";
+      }
+    }
+    for (const auto& child : o.value("children", nlohmann::json::array())) visit(child, path);
+  };
+  visit(town, "");
+  // Six blocks of three, the hospital's two, the bus station, the depot's shed and its two skips.
+  EXPECT_EQ(buildings, 24);
 }
 
 class CityScenario : public ::testing::TestWithParam<fs::path> {};

@@ -2,86 +2,17 @@
 // there is no display): the farm pack's gameplay scene, a busy graybox street, and a frame that
 // only clears the screen, all in the same run so the figures compare. The gameplay and street frames
 // run at each render quality (the argument: 0 low, 1 medium, 2 high).
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <ctime>
-#include <memory>
-#include <string>
-
-#include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
-#include "platform/log.h"
-#include "platform/pack.h"
-#include "platform/render.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "render_scene.h"
 
 namespace {
 
-ft::render::Window* window() {
-  static std::string error;
-  static std::unique_ptr<ft::render::Window> w = [] {
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    ft::log::setQuiet(true);
-    ft::render::WindowOptions o;
-    o.hidden = true;
-    return ft::render::Window::open(o, error);
-  }();
-  return w.get();
-}
+using ftbench::RenderScene;
 
-struct Scene {
-  std::unique_ptr<ft::World> world;
-  std::shared_ptr<ft::render::Renderer> renderer;
-};
-
-// A world of `pack` at scene `index`, drawing at 1280 x 720; `error` says why when it cannot.
-Scene open(const std::filesystem::path& pack, int index, std::string& error) {
-  Scene s;
-  if (!window()) {
-    error = "no GL context can be made";
-    return s;
-  }
-  try {
-    s.world = std::make_unique<ft::World>(ft::Pack::load(pack));
-    ft::installUI(*s.world);
-    s.renderer = std::make_shared<ft::render::Renderer>();
-    s.world->addSystem(s.renderer);
-    s.world->loadSceneImmediately(index);
-    ft::Screen::set(*s.world, 1280, 720);
-  } catch (const std::exception& e) {
-    error = e.what();
-    if (s.renderer) s.renderer->releaseGl();
-    s = {};
-  }
-  return s;
-}
-
-void run(benchmark::State& state, Scene& s) {
+// state.range(0): the render quality (0 low, 1 medium, 2 high), or -1 for the default.
+void run(benchmark::State& state, RenderScene& s) {
   if (state.range(0) >= 0) ft::RenderQuality::set(*s.world, ft::QualityLevel(state.range(0)));
-  for (int i = 0; i < 3; ++i) s.world->frame(1.0 / 60);  // uploads happen here, not in the timing
-  glFinish();
-  // The work of every thread (the software renderer draws on several): on a busy machine it varies
-  // less than the wall time, and over the cores it runs on it gives the frame time they allow.
-  auto processSeconds = [] {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-  };
-  double cpu0 = processSeconds();
-  for (auto _ : state) {
-    s.world->frame(1.0 / 60);
-    glFinish();
-  }
-  state.counters["all_threads_ms"] =
-      state.iterations() ? (processSeconds() - cpu0) * 1000.0 / double(state.iterations()) : 0.0;
-  state.counters["draw_calls"] = s.renderer->stats().drawCalls + s.renderer->uiDrawCalls();
-  state.counters["triangles"] = s.renderer->stats().triangles;
-  state.counters["shadow_casters"] = s.renderer->stats().shadowCasters;
-  state.SetLabel(state.range(0) >= 0 ? ft::RenderQuality::name(ft::QualityLevel(state.range(0))) : "");
-  s.renderer->releaseGl();
+  ftbench::timeRenderFrames(
+      state, s, state.range(0) >= 0 ? ft::RenderQuality::name(ft::QualityLevel(state.range(0))) : "");
 }
 
 std::filesystem::path farm() {
@@ -93,7 +24,7 @@ std::filesystem::path fixture() {
 
 void BM_ClearOnlyFrame(benchmark::State& state) {
   std::string error;
-  Scene s = open(fixture(), 0, error);
+  RenderScene s = ftbench::openRenderScene(fixture(), 0, error);
   if (!s.world) return state.SkipWithError(error.c_str());
   s.renderer->setClearOnly(true);
   run(state, s);
@@ -101,7 +32,7 @@ void BM_ClearOnlyFrame(benchmark::State& state) {
 
 void BM_GameplayFrame(benchmark::State& state) {
   std::string error;
-  Scene s = open(farm(), 3, error);
+  RenderScene s = ftbench::openRenderScene(farm(), 3, error);
   if (!s.world) return state.SkipWithError(("the farm gameplay scene: " + error).c_str());
   run(state, s);
 }
@@ -109,7 +40,7 @@ void BM_GameplayFrame(benchmark::State& state) {
 // The fixture street with 300 more props in view (cars, trees, characters) and its HUD.
 void BM_BusyStreetFrame(benchmark::State& state) {
   std::string error;
-  Scene s = open(fixture(), 0, error);
+  RenderScene s = ftbench::openRenderScene(fixture(), 0, error);
   if (!s.world) return state.SkipWithError(error.c_str());
   const char* models[] = {"car", "tree", "character", "truck", "house", "taxi"};
   for (int i = 0; i < 300; ++i) {

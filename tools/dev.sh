@@ -4,10 +4,10 @@
 #   tools/dev.sh test             install what is missing, build, run every test (release and ASan+UBSan),
 #                                 then the ad and configuration tests under ThreadSanitizer
 #   tools/dev.sh fuzz [SECONDS]   build the fuzz targets (clang-14) and run each on its corpus (60 s each)
-#   tools/dev.sh monkey [ARGS...] random input into every scene of the farm pack under ASan+UBSan
+#   tools/dev.sh monkey [ARGS...] random input into every scene of a pack (--pack, default farm) under ASan+UBSan
 #   tools/dev.sh ci               checks that the packs' JSON files are in the canonical form of
 #                                 tools/ft_format (FT_CHECK_FORMAT=0 skips it), then the tests, a short
-#                                 monkey run and a minute of fuzzing per target (what CI runs)
+#                                 monkey run in each pack and a minute of fuzzing per target (what CI runs)
 #   tools/dev.sh format [--check] write (or check) the packs' JSON files in canonical form
 #   tools/dev.sh deps             only install what is missing
 set -euo pipefail
@@ -106,6 +106,7 @@ case "${1:-play}" in
     fi
     "$0" test
     monkey --rounds 1 --steps 150
+    monkey --pack city --rounds 1 --steps 150
     # A minute for each fuzz target on its corpus. On a machine so slow that the tests alone took
     # FT_CI_FUZZ_AFTER seconds (35 minutes), the fuzz step is left out with a line saying so, to keep
     # the whole run inside CI's hour.

@@ -29,6 +29,7 @@
 #include "engine/audio/recording_backend.h"
 #include "engine/harness/ScriptRunner.h"
 #include "engine/store/MemoryStore.h"
+#include "frame_probes.h"
 #include "game/city/citizenWanders.h"
 #include "game/city/updateSaving.h"
 #include "game/core/gameController.h"
@@ -70,45 +71,11 @@ seconds 1
 set static timeController.time 1000000
 )";
 
-// The time spent between two points of the frame: a pair of probes, systems that run just before
-// and just after the system measured in the same hook.
-struct Span {
-  std::chrono::steady_clock::time_point started;
-  double seconds = 0;
-};
-
-class Probe final : public ft::System {
- public:
-  enum Hook { FixedStep, LateFrame };
-  Probe(Span& span, Hook hook, int order, bool opens)
-      : span_(span), hook_(hook), order_(order), opens_(opens) {}
-  int order() const override { return order_; }
-  void fixedStep(ft::World&, float) override {
-    if (hook_ == FixedStep) mark();
-  }
-  void lateFrame(ft::World&) override {
-    if (hook_ == LateFrame) mark();
-  }
-
- private:
-  void mark() {
-    const auto now = std::chrono::steady_clock::now();
-    if (opens_)
-      span_.started = now;
-    else
-      span_.seconds += std::chrono::duration<double>(now - span_.started).count();
-  }
-  Span& span_;
-  Hook hook_;
-  int order_;
-  bool opens_;
-};
-
 struct City {
   std::unique_ptr<ft::World> world;
   ft::Transform* taxi = nullptr;
 
-  Span physics, navigation;
+  ftbench::Span physics, navigation;
 
   explicit City(int pedestrians) {
     world = ftbench::packWorld("city", kSetUp, "city_frame set-up");
@@ -118,11 +85,8 @@ struct City {
     traffic(kTrafficCars);
     // Physics is the only system of the fixed steps; navigation moves its agents first in the
     // frame's late hook.
-    constexpr int kPhysics = ft::SystemOrder::Physics, kNavigation = ft::SystemOrder::Navigation;
-    w.addSystem(std::make_shared<Probe>(physics, Probe::FixedStep, kPhysics - 1, true));
-    w.addSystem(std::make_shared<Probe>(physics, Probe::FixedStep, kPhysics + 1, false));
-    w.addSystem(std::make_shared<Probe>(navigation, Probe::LateFrame, kNavigation - 1, true));
-    w.addSystem(std::make_shared<Probe>(navigation, Probe::LateFrame, kNavigation + 1, false));
+    ftbench::measure(w, physics, ftbench::Probe::FixedStep, ft::SystemOrder::Physics);
+    ftbench::measure(w, navigation, ftbench::Probe::LateFrame, ft::SystemOrder::Navigation);
     for (int i = 0; i < 60; ++i) w.frame(1.0 / 60.0);  // everyone under way
     if (game::gameController::GamePlayOver) throw std::runtime_error("the level ended during the set-up");
     physics.seconds = navigation.seconds = 0;

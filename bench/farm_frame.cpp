@@ -1,7 +1,12 @@
 // The busiest frame of the farm: the big field of level 13 (110 tiles) worked by the rotavator,
 // lowered, behind the tractor driving across it at full throttle through the real physics. One
-// iteration is one whole headless frame of 1/60 s: the game's logic and the physics step (no
-// drawing). The counter "budget" is the frame's share of a 16.7 ms frame.
+// iteration is one whole headless frame of 1/60 s (no drawing), split into its parts, each reported
+// in milliseconds and as its share of a 16.7 ms frame:
+//   physics_ms / physics_budget  the physics step (bodies, the tractor's wheels, the tool's contacts
+//                                with the tiles)
+//   logic_ms / logic_budget      the rest: the game's components (the field's tiles changing stage),
+//                                sequences, UI, animation, tweens and audio
+//   budget                       the whole frame
 //
 //   build/release/bench/bench_farm_frame
 #include <benchmark/benchmark.h>
@@ -17,6 +22,7 @@
 #include "engine/audio/recording_backend.h"
 #include "engine/harness/ScriptRunner.h"
 #include "engine/store/MemoryStore.h"
+#include "frame_probes.h"
 #include "game/missions/FarmingGameController.h"
 #include "game/missions/fieldTrigger.h"
 #include "pack_world.h"
@@ -73,6 +79,7 @@ struct Farm {
   ft::Transform* tractor = nullptr;
   ft::Transform* field = nullptr;
   game::fieldTrigger* tool = nullptr;
+  ftbench::Span physics;
 
   Farm() {
     world = ftbench::packWorld("farm", kSetUp, "farm_frame set-up");
@@ -81,6 +88,7 @@ struct Farm {
     field = &w.findByPath("/Levels/Level13/Field")->transform();
     tool = w.findByPath("/Vehicles/Tractor/Tools/Rotavator")->getComponent<game::fieldTrigger>();
     if (!game::FarmingGameController::State_Tool_Play) throw std::runtime_error("the tool is not lowered");
+    ftbench::measure(w, physics, ftbench::Probe::FixedStep, ft::SystemOrder::Physics);
   }
 
   // Back to the start of the field with every tile to do again.
@@ -98,11 +106,13 @@ static void BusiestFarmFrame(benchmark::State& state) {
   Farm farm;
   farm.restart();
   int worked = 0;
-  double seconds = 0;
+  double seconds = 0, physics = 0;
   for (auto _ : state) {
+    farm.physics.seconds = 0;
     const auto t0 = std::chrono::steady_clock::now();
     farm.world->frame(1.0 / 60.0);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    physics += farm.physics.seconds;  // the restarts' frames below are not counted
     if (farm.tractor->position().x > 84.0f) {
       state.PauseTiming();
       worked += farm.tool->currentPieces;
@@ -112,7 +122,13 @@ static void BusiestFarmFrame(benchmark::State& state) {
     }
   }
   worked += farm.tool->currentPieces;
+  constexpr double kFrame = 1.0 / 60.0;
+  const double n = static_cast<double>(state.iterations());
   state.counters["tiles_worked"] = worked;
-  state.counters["budget"] = seconds / static_cast<double>(state.iterations()) / (1.0 / 60.0);
+  state.counters["physics_ms"] = physics / n * 1e3;
+  state.counters["logic_ms"] = (seconds - physics) / n * 1e3;
+  state.counters["physics_budget"] = physics / n / kFrame;
+  state.counters["logic_budget"] = (seconds - physics) / n / kFrame;
+  state.counters["budget"] = seconds / n / kFrame;
 }
 BENCHMARK(BusiestFarmFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);

@@ -35,6 +35,7 @@
 #include "platform/pack.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
+#include "platform/random.h"
 #include "platform/settings.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -59,9 +60,10 @@ struct Options {
   bool fullscreen = false;
   std::optional<fs::path> screenshot;
   bool validate = false;
-  std::string scene;          // the scene to start in (build index or name); empty: build index 0
-  std::optional<int> level;   // a level of level mode to start in, through the start-up scene
-  int width = 0, height = 0;  // --size: the window's (or the headless screen's) pixels; 0: default
+  std::string scene;                  // the scene to start in (build index or name); empty: build index 0
+  std::optional<int> level;           // a level of level mode to start in, through the start-up scene
+  int width = 0, height = 0;          // --size: the window's (or the headless screen's) pixels; 0: default
+  std::optional<std::uint64_t> seed;  // --seed: where the random choices start
 };
 
 // A command line error that the caller reports as one line with exit code 2.
@@ -184,6 +186,12 @@ int runGame(const Options& opt, const WindowRunner& window) {
   }
 
   const bool windowed = !opt.headless;
+  // The random choices (traffic, pedestrians, coins) start from a fixed point in a headless run, so
+  // that a script plays the same run every time, and from --seed in either kind of run.
+  constexpr std::uint64_t kHeadlessSeed = 1;
+  setRandomSeedStart(opt.seed   ? opt.seed
+                     : windowed ? std::nullopt
+                                : std::optional<std::uint64_t>(kHeadlessSeed));
   if (windowed && !window)
     log::info("this build has no window backend: running without a window at 60 frames per second");
 
@@ -351,6 +359,11 @@ int run(int argc, char** argv, const WindowRunner& window) {
   auto* sizeOpt = cli.add_option("--size", size,
                                  "The window's size in pixels, WIDTHxHEIGHT such as 720x1280 (headless: the "
                                  "screen's)");
+  std::uint64_t seed = 0;
+  auto* seedOpt =
+      cli.add_option("--seed", seed,
+                     "Start the game's random choices (traffic, pedestrians, coins) here: the same "
+                     "seed plays the same run (headless runs start from 1 without it)");
   cli.add_flag("--validate", opt.validate,
                "Only check every file of the pack; exit 0 if it is valid, else 2");
   windowedOpt->excludes(fullscreenOpt);
@@ -369,6 +382,7 @@ int run(int argc, char** argv, const WindowRunner& window) {
   if (scriptOpt->count()) opt.script = fs::path(script);
   if (framesOpt->count()) opt.frames = frames;
   if (levelOpt->count()) opt.level = level;
+  if (seedOpt->count()) opt.seed = seed;
   if (screenshotOpt->count()) opt.screenshot = fs::path(screenshot);
 
   try {

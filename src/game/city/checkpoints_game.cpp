@@ -6,6 +6,7 @@
 #include "game/player/controller_kit_qdk.h"
 #include "game/player/lookAtScript.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/reflect.h"
 #include "platform/world.h"
 
@@ -81,7 +82,7 @@ void checkpoints_game::setTime() {
 
 int checkpoints_game::draw(int lo, int hi) {
   if (!seeded_) {
-    rng_.seed(randomSeed != 0 ? static_cast<unsigned>(randomSeed) : std::random_device{}());
+    rng_.seed(randomSeed != 0 ? static_cast<unsigned>(randomSeed) : ft::randomSeed());
     seeded_ = true;
   }
   return std::uniform_int_distribution<int>(lo, hi)(rng_);

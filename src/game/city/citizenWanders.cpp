@@ -7,6 +7,7 @@
 #include "game/city/waypointsC.h"
 #include "game/core/gameController.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/reflect.h"
 
 namespace game {
@@ -17,7 +18,7 @@ constexpr float kHitLift = 1.0f;
 constexpr float kFailDelay = 1.5f;
 
 std::mt19937& rng() {
-  static std::mt19937 r{std::random_device{}()};
+  static std::mt19937 r{ft::randomSeed()};
   return r;
 }
 }  // namespace

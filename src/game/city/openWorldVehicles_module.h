@@ -10,6 +10,7 @@
 
 #include "platform/object.h"
 #include "platform/paths.h"
+#include "platform/random.h"
 #include "platform/sequence.h"
 
 namespace game {
@@ -35,7 +36,7 @@ class openWorldVehicles_module : public ft::Component {
 
  private:
   ft::Sequence place();
-  std::mt19937 rng_{std::random_device{}()};
+  std::mt19937 rng_{ft::randomSeed()};
   std::vector<ft::Ref<ft::PathMover>> started_;  // the cars put on a path, in order
   std::vector<char> waiting_;                    // car i is held by something in its way
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/random.h"
 #include "platform/sequence.h"
 
 namespace game {
@@ -33,7 +34,7 @@ class coinsManager : public ft::Component {
 
  private:
   ft::Sequence rows();
-  std::mt19937 rng_{std::random_device{}()};
+  std::mt19937 rng_{ft::randomSeed()};
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/object.h"
+#include "platform/random.h"
 #include "platform/render.h"
 
 namespace game {
@@ -28,7 +29,7 @@ class paintChange : public ft::Component {
   void onEnable() override;
 
  private:
-  std::mt19937 rng_{std::random_device{}()};
+  std::mt19937 rng_{ft::randomSeed()};
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/object.h"
+#include "platform/random.h"
 #include "platform/render.h"
 
 namespace game {
@@ -37,7 +38,7 @@ class randomColorsAndAssign : public ft::Component {
 
  private:
   void paint(ft::Transform& member, const ft::Material& m);
-  std::mt19937 rng_{std::random_device{}()};
+  std::mt19937 rng_{ft::randomSeed()};
   bool slotReported_ = false;
 };
 

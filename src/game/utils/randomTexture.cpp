@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "platform/random.h"
 #include "platform/reflect.h"
 
 namespace game {
@@ -9,7 +10,7 @@ namespace game {
 void randomTexture::start() {
   ft::MeshRenderer* r = mat.get();
   if (!r || texs.empty()) return;
-  static thread_local std::mt19937 rng{std::random_device{}()};
+  static thread_local std::mt19937 rng{ft::randomSeed()};
   r->material.texture = texs[std::uniform_int_distribution<std::size_t>(0, texs.size() - 1)(rng)];
 }
 

@@ -78,7 +78,14 @@ case "${1:-play}" in
     ctest --preset release -j "$(jobs)"
     # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
     build asan
-    ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j "$(jobs)"
+    # LeakSanitizer's own stop-the-world tracer now and then crashes at exit in a process with
+    # many idle driver threads ("LeakSanitizer has encountered a fatal error", not a leak
+    # report): when that is in the log, the failed tests run once more, and must pass then.
+    if ! ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j "$(jobs)"; then
+      grep -q "LeakSanitizer has encountered a fatal error" build/asan/Testing/Temporary/LastTest.log || exit 1
+      echo "asan: LeakSanitizer's tracer crashed; running the failed tests once more"
+      ASAN_OPTIONS=detect_leaks=1 ctest --preset asan --rerun-failed -j "$(jobs)"
+    fi
     # The ad networks and the configuration service call back from threads of their own: their
     # tests (only those: tests/ads) once more under ThreadSanitizer.
     build tsan

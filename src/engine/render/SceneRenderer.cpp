@@ -53,15 +53,35 @@ glm::vec4 toLinear(glm::vec4 c) {
 
 constexpr GLuint kInstanceAttrib = 4;  // locations 4..10: matrix columns, colour, tiling, normal scale
 
+// A pass handed to the driver in a few parts of about equal triangle counts. The software renderer
+// rasterises on its worker threads only what has been flushed, while the drawing thread transforms
+// and sets up the triangles that follow: flushed in parts, the two overlap instead of taking turns.
+// (A GPU driver takes the flushes as earlier submissions of the same work.)
+class PassInParts {
+ public:
+  PassInParts(long triangles, int parts) : total_(triangles), parts_(std::max(parts, 1)) {}
+  void drew(long triangles) {
+    done_ += triangles;
+    while (next_ < parts_ && done_ * parts_ >= total_ * next_) {
+      glFlush();
+      ++next_;
+    }
+  }
+
+ private:
+  long total_, done_ = 0;
+  int parts_, next_ = 1;
+};
+constexpr int kMainPassParts = 4;
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(gl::TextureCache& textures) : textures_(textures) {
   for (int i = 0; i < 3; ++i) {
     int samples = i == 2 ? 4 : i;
     for (int t = 0; t < 2; ++t)
-      lit_[i][t] =
-          std::make_unique<gl::Program>(shaders::litVertex(samples), shaders::litFragment(samples, t),
-                                        "lit" + std::to_string(samples) + (t ? "t" : ""));
+      lit_[i][t] = std::make_unique<gl::Program>(shaders::litVertex(t), shaders::litFragment(samples, t),
+                                                 "lit" + std::to_string(samples) + (t ? "t" : ""));
   }
   depth_ = std::make_unique<gl::Program>(shaders::kDepthVs, shaders::kDepthFs, "depth");
   sky_ = std::make_unique<gl::Program>(shaders::kSkyVs, shaders::kSkyFs, "sky");
@@ -358,6 +378,8 @@ void SceneRenderer::drawShadows(World& w, const RenderQuality& q, glm::ivec2 siz
       ++stats.drawCalls;
     }
     stats.shadowCasters += int(casters.size());
+    // Each cascade is rasterised while the next one, then the camera's view, is set up.
+    glFlush();
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CULL_FACE);
@@ -526,11 +548,16 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
   };
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  long opaqueTriangles = 0;
+  for (const Batch& b : batches)
+    if (b.firstInstance < opaque.size()) opaqueTriangles += long(b.gpu->count / 3) * long(b.instances);
+  PassInParts parts(opaqueTriangles, kMainPassParts);
   std::size_t firstTranslucent = 0;
   for (; firstTranslucent < batches.size(); ++firstTranslucent) {
     const Batch& b = batches[firstTranslucent];
     if (b.firstInstance >= opaque.size()) break;
     drawBatch(b, true);
+    parts.drew(long(b.gpu->count / 3) * long(b.instances));
   }
 
   glDisable(GL_CULL_FACE);

@@ -7,8 +7,8 @@
 
 #include "frontend_fixture.h"
 #include "game/frontend/panelStack.h"
-#include "platform/log.h"
 #include "platform/input.h"
+#include "platform/log.h"
 
 namespace fttest {
 namespace {

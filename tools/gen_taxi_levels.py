@@ -18,6 +18,8 @@ import json
 import os
 import sys
 
+from gen_city import citizen_animator, citizen_model
+
 ROOT = 'content/city/prefabs'
 TOWN = '/World/Town'
 TOWN_FILE = 'content/city/prefabs/town/Town.json'
@@ -236,6 +238,15 @@ def drive(car, place_name, *flags, via=None):
     return ('drive', car, place_name, set(flags), via)
 
 
+def patient(i, pad):
+    """A fare waiting on the pavement beside its pick-up's pad, facing the road: a pedestrian's
+    figure whose animator (the pedestrians', its Speed left at 0) keeps it idling while it waits."""
+    north = pad[2] > 0
+    return {'name': f'Patient{i}', 'active': i == 0, 'position': [pad[0], 0.15, pad[2] + (2 if north else -2)],
+            'rotation': [0, 180 if north else 0, 0], 'components': [citizen_animator()],
+            'children': [citizen_model(i)]}
+
+
 def build_level(n, plan):
     steps_in = plan['steps']
     car = plan.get('car', TAXI)
@@ -293,11 +304,7 @@ def build_level(n, plan):
                                 'activeInStart': True})
     trig = {'name': 'Triggers', 'children': [box(f'T{i}', stop(t), [5, 0.05, 5], [0.95, 0.8, 0.1, 1])
                                               for i, t in enumerate(triggers)]}
-    patients = {'name': 'Patients', 'children': [
-        {'name': f'Patient{i}', 'active': i == 0, 'position': [at(triggers[2 * i])[0], 0.15, at(triggers[2 * i])[2] +
-                                                              (2 if at(triggers[2 * i])[2] > 0 else -2)],
-         'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': f'citizen{i % 4 + 1}'}, {'type': 'MeshRenderer'}]}
-        for i in range(len(triggers) // 2)]}
+    patients = {'name': 'Patients', 'children': [patient(i, at(triggers[2 * i])) for i in range(len(triggers) // 2)]}
     engine = {'type': 'levelTransFlyTaxi', 'startPositions': start_positions, 'transitions': steps,
               'use_subPoints': True}
     if plan.get('intro'):
@@ -379,6 +386,21 @@ def level_prefab(n, plan):
     return build_level(n, plan)
 
 
+def cut_fare(i, walks):
+    """The fare a cutscene shows: a pedestrian's figure facing the camera, idling; the briefing's
+    fare walks its 4 m up the pavement away from the camera (2 s, as the cutscene moves it) and then
+    stands."""
+    anim = citizen_animator()
+    if walks:
+        base = anim['controller']['layers'][0]
+        base['defaultState'] = 'walk'
+        base['states'][1] = {'name': 'walk', 'length': 1.0}  # a stride of both feet at 2 m/s
+        base['transitions'] = [{'from': 'walk', 'to': 'idle', 'exitTime': 2, 'duration': 0.25}]
+        anim['controller']['parameters'] = []
+    return {'name': 'Patient', 'rotation': [0, 0 if walks else 180, 0], 'components': [anim],
+            'children': [citizen_model(i)]}
+
+
 def cutscene_prefab():
     groups = []
     for n, plan in enumerate(LEVELS, start=1):
@@ -387,10 +409,10 @@ def cutscene_prefab():
         groups.append({'name': f'Level{n}', 'children': [
             {'name': f'Cut{i + 1}', 'active': False, 'position': [-40 + 30 * i, 0, -20], 'children': [
                 {'name': 'Mount', 'position': [0, 12, -14], 'rotation': [30, 0, 0]},
-                box('Patient', [0, 1, 0], [0.6, 1.8, 0.6], [0.9, 0.4, 0.3, 1])],
+                cut_fare(i, walks=bool(ends) and i == 0)],
              # The dispatcher's briefing: the fare walks up, then the waiting step ends.
              'components': [{'type': 'cutscene_1', 'transes': [
-                 {'go': f'/TaxiCutscenes/Levels/Level{n}/Cut1/Patient', 'mode': 'move', 'rot': [0, 1, 4],
+                 {'go': f'/TaxiCutscenes/Levels/Level{n}/Cut1/Patient', 'mode': 'move', 'rot': [0, 0, 4],
                   'time': 2, 'isLocal': True}],
                  'afterCutscene': [{'target': f'/TaxiFlow/Levels/Level{n}@levelTransFlyTaxi',
                                     'method': 'triggerAccepted'}]}] if ends and i == 0 else []}

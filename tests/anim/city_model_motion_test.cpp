@@ -271,5 +271,66 @@ TEST_F(Pedestrian, WalksWhileItMovesStandsWhenItStopsAndFallsWhenHit) {
   EXPECT_EQ(anim->currentStateName(0), "hit");
 }
 
+// ---- standing figures -----------------------------------------------------------------------------
+
+// An object of a prefab (found by its names from the prefab's root) in a scene of its own.
+std::string prefabObjectScene(const std::string& prefab, std::vector<std::string> names) {
+  std::ifstream in(ft::contentRoot() / "city" / "prefabs" / prefab);
+  ft::json o = ft::json::parse(in);
+  for (const std::string& n : names) {
+    ft::json next;
+    for (auto& c : o["children"])
+      if (c["name"] == n) next = c;
+    EXPECT_FALSE(next.is_null()) << prefab << ": no " << n;
+    o = next;
+  }
+  o["name"] = "F";
+  o["active"] = true;
+  o["position"] = {0, 0, 0};
+  return std::string(R"({"objects": [)") + o.dump() + "]}";
+}
+
+TEST_F(CityModels, AWaitingFareBreathesShiftsItsWeightAndLooksRoundWithItsFeetStill) {
+  load(prefabObjectScene("levels/Taxi04.json", {"Patients", "Patient0"}));
+  auto* anim = at("/F").getComponent<ft::Animator>();
+  ASSERT_NE(anim, nullptr) << "the fare is animated as the pedestrians are";
+  ft::Transform& body = at("/F/Model/Body").transform();
+  ft::Transform& head = at("/F/Model/Body/Head").transform();
+  ft::Transform& leg = at("/F/Model/LeftLeg").transform();
+  const glm::vec3 bodyRest = body.localPosition();
+  const glm::quat headRest = head.localRotation(), legRest = leg.localRotation();
+  float sway = 0, lift = 0, turn = 0, legMove = 0;
+  glm::vec3 lastBody = bodyRest;
+  glm::quat lastHead = headRest;
+  float bodyStep = 0, headStep = 0;
+  for (int i = 0; i < 60 * 8; ++i) {  // eight seconds: every part of the idle has come round
+    frames(1);
+    EXPECT_EQ(anim->currentStateName(0), "idle");
+    sway = std::max(sway, std::abs(body.localPosition().x - bodyRest.x));
+    lift = std::max(lift, std::abs(body.localPosition().y - bodyRest.y));
+    turn = std::max(turn, degreesBetween(head.localRotation(), headRest));
+    legMove = std::max(legMove, degreesBetween(leg.localRotation(), legRest));
+    bodyStep = std::max(bodyStep, glm::length(body.localPosition() - lastBody));
+    lastBody = body.localPosition();
+    headStep = std::max(headStep, degreesBetween(head.localRotation(), lastHead));
+    lastHead = head.localRotation();
+  }
+  EXPECT_GT(sway, 0.015f) << "the weight goes from foot to foot";
+  EXPECT_GT(lift, 0.005f) << "it breathes";
+  EXPECT_GT(turn, 10.0f) << "it looks round";
+  EXPECT_LT(legMove, 1.0f) << "standing: the feet stay put";
+  EXPECT_LT(bodyStep, 0.003f) << "no jump from one pass of the idle to the next";
+  EXPECT_LT(headStep, 1.5f);
+}
+
+TEST_F(CityModels, TheBriefingsFareWalksUpAndThenStands) {
+  load(prefabObjectScene("cutscenes/TaxiCutscenes.json", {"Levels", "Level11", "Cut1", "Patient"}));
+  auto* anim = at("/F").getComponent<ft::Animator>();
+  ASSERT_NE(anim, nullptr);
+  EXPECT_EQ(anim->currentStateName(0), "walk") << "it walks while the cutscene moves it";
+  seconds(2.5);
+  EXPECT_EQ(anim->currentStateName(0), "idle") << "and stands where it is brought";
+}
+
 }  // namespace
 }  // namespace game::test

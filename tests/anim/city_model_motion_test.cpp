@@ -1,5 +1,5 @@
 // The city's models in motion: the taxi's, the flying car's and the collection truck's wheel
-// objects follow the vehicle physics, the flying car's wings fold into its body on the road and
+// objects follow the vehicle physics, as do the bike's wheels and fork, the flying car's wings fold into its body on the road and
 // spread to its wing colliders in the air with the thruster raised clear of the tail, and a
 // pedestrian walks while its agent moves and stands when it stops, as the town's prefab builds it;
 // the traffic cars and pedestrians keep to the town's triangle budget.
@@ -167,6 +167,65 @@ TEST(CityModelBudget, TrafficCarsAndPedestriansStayWithinTheTownsTriangleBudget)
                            tris(c + "LeftLeg") + tris(c + "RightLeg"));
     EXPECT_LT(tris(c), 500u);
   }
+}
+
+// The first of the bike ride's motorbikes, from its level's prefab, on a road.
+std::string bikeScene() {
+  std::ifstream in(ft::contentRoot() / "city" / "prefabs" / "levels" / "Bike26.json");
+  ft::json level = ft::json::parse(in);
+  ft::json bike;
+  for (auto& ride : level["children"])
+    for (auto& group : ride["children"])
+      if (group["name"] == "Bikes") bike = group["children"][0];
+  EXPECT_FALSE(bike.is_null());
+  bike["position"] = {0, 0.1, 0};
+  bike["rotation"] = {0, 0, 0};
+  ft::json bikes = {{"name", "Level26"},
+                    {"children", {{{"name", "BikeRide"}, {"children", {{{"name", "Bikes"}, {"children", {bike}}}}}}}}};
+  return std::string(R"({"objects": [)") + kRoad + "," + bikes.dump() + "]}";
+}
+
+TEST_F(CityModels, BikeWheelsRollOnTheRoadAndTheForkSteersWithTheFrontWheel) {
+  load(bikeScene());
+  ft::GameObject& b = at("/Level26/BikeRide/Bikes/Bike0");
+  auto& bike = *b.getComponent<ft::BikeController>();
+  ASSERT_TRUE(bike.frontWheel && bike.rearWheel && bike.fork) << "the bike's parts are named in its controller";
+  frames(60);  // parked: settled on its springs
+  for (ft::Transform* w : {bike.frontWheel.get(), bike.rearWheel.get()}) {
+    SCOPED_TRACE(w->gameObject().path());
+    auto [lo, hi] = drawnBounds(w->gameObject());
+    EXPECT_LT(glm::length((lo + hi) * 0.5f - w->position()), 0.02f) << "the wheel's mesh is round its axle";
+    EXPECT_NEAR((hi.y - lo.y) * 0.5f, bike.wheelRadius, 0.02f) << "as big as the wheel the physics rolls";
+    EXPECT_NEAR(lo.y, 0.0f, 0.04f) << "standing on the road";
+  }
+  EXPECT_NEAR(glm::length(bike.frontWheel->position() - bike.rearWheel->position()), 1.3f, 0.05f)
+      << "the wheels as far apart as the physics' wheel base";
+
+  bike.active = true;
+  const ft::Transform& frame = b.transform();
+  ft::Transform& front = *bike.frontWheel;
+  ft::Transform& rear = *bike.rearWheel;
+  const glm::quat rearBefore = glm::inverse(frame.rotation()) * rear.rotation();
+  for (int i = 0; i < 40; ++i) {
+    bike.setInput(1.0f, 1.0f);
+    frames(1);
+  }
+  EXPECT_GT(bike.speed(), 3.0f);
+  const float steer = steerOf(front, frame);
+  EXPECT_GT(std::abs(steer), 8.0f) << "the front wheel steers";
+  EXPECT_NEAR(steerOf(*bike.fork, frame), steer, 1.0f) << "the fork turns with it";
+  EXPECT_NEAR(steerOf(rear, frame), 0.0f, 1.0f) << "the rear wheel does not steer";
+  EXPECT_GT(degreesBetween(rearBefore, glm::inverse(frame.rotation()) * rear.rotation()), 5.0f)
+      << "the rear wheel rolls";
+  const glm::vec3 forkOnBike = glm::inverse(frame.rotation()) * (bike.fork->position() - frame.position());
+  const glm::vec3 axleOnBike = glm::inverse(frame.rotation()) * (front.position() - frame.position());
+  EXPECT_NEAR(forkOnBike.z, axleOnBike.z, 0.03f) << "the fork turns round the front axle";
+  // Straight again: the fork comes back with the wheel.
+  for (int i = 0; i < 90; ++i) {
+    bike.setInput(0.0f, 0.0f);
+    frames(1);
+  }
+  EXPECT_NEAR(steerOf(*bike.fork, frame), 0.0f, 1.0f);
 }
 
 // A car of the town's traffic, from its prefab, standing alone where the prefab puts it (its

@@ -253,18 +253,20 @@ Parts trailer() {
 Parts bike() {
   constexpr float axleY = 0.33f, axleZ = 0.65f, radius = 0.33f;
   Model body, fork, wheel;
-  body.append(Mesh::box({0.22f, 0.3f, 0.62f}), place({0, 0.5f, -0.05f}), pal::iron);   // engine
+  body.append(Mesh::box({0.22f, 0.3f, 0.62f}), place({0, 0.5f, -0.05f}), pal::iron);      // engine
   body.append(Mesh::box({0.34f, 0.22f, 0.5f}), place({0, 0.86f, 0.18f}), pal::toolBlue);  // tank
   body.append(Mesh::box({0.3f, 0.22f, 0.36f}), place({0, 0.7f, -0.38f}), pal::toolBlue);  // side panel
   body.append(Mesh::box({0.3f, 0.12f, 0.6f}), place({0, 0.88f, -0.36f}), pal::ink);       // seat
   body.append(Mesh::box({0.08f, 0.08f, 0.42f}), place({0, 0.86f, 0.5f}, glm::vec3(1), {28, 0, 0}),
               pal::iron);  // the frame's spine up to the steering head
   body.append(Mesh::box({0.2f, 0.06f, 0.48f}), place({0, 0.74f, -0.78f}, glm::vec3(1), {-14, 0, 0}),
-              pal::toolBlue);  // rear mudguard
+              pal::toolBlue);                                                                // rear mudguard
   body.append(Mesh::box({0.14f, 0.08f, 0.06f}), place({0, 0.74f, -1.0f}), pal::tractorRed);  // tail lamp
   for (float x : {-0.08f, 0.08f})  // the swinging arm from under the seat to the rear axle
-    body.append(Mesh::box({0.04f, 0.06f, 0.56f}), place({x, 0.4f, -0.4f}, glm::vec3(1), {-8, 0, 0}), pal::steel);
-  body.append(faceted(Mesh::cylinder(0.05f, 0.8f, 6)), place({0.17f, 0.42f, -0.45f}, glm::vec3(1), {80, 0, 0}),
+    body.append(Mesh::box({0.04f, 0.06f, 0.56f}), place({x, 0.4f, -0.4f}, glm::vec3(1), {-8, 0, 0}),
+                pal::steel);
+  body.append(faceted(Mesh::cylinder(0.05f, 0.8f, 6)),
+              place({0.17f, 0.42f, -0.45f}, glm::vec3(1), {80, 0, 0}),
               pal::steel);  // exhaust
   // The fork, raked back from the axle up to the steering head, its bars and lamp at the top.
   for (float x : {-0.08f, 0.08f})

@@ -179,7 +179,7 @@ class BikeController final : public Component {
   float suspensionStiffness = 40.0f;  // per kilogram of bike
   float suspensionCompression = 5.0f;
   float suspensionRelaxation = 3.0f;
-  float frictionSlip = 2.5f;  // tyre grip
+  float frictionSlip = 2.5f;             // tyre grip
   Ref<Transform> frontWheel, rearWheel;  // the visible wheels, moved with the simulation (optional)
   Ref<Transform> fork;  // the steering fork, turned from its rest about its up axis as the front wheel steers
   std::string steerAxis = "Horizontal";

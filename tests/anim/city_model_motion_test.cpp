@@ -1,8 +1,8 @@
 // The city's models in motion: the taxi's, the flying car's and the collection truck's wheel
-// objects follow the vehicle physics, as do the bike's wheels and fork, the flying car's wings fold into its body on the road and
-// spread to its wing colliders in the air with the thruster raised clear of the tail, and a
-// pedestrian walks while its agent moves and stands when it stops, as the town's prefab builds it;
-// the traffic cars and pedestrians keep to the town's triangle budget.
+// objects follow the vehicle physics, as do the bike's wheels and fork, the flying car's wings fold into its
+// body on the road and spread to its wing colliders in the air with the thruster raised clear of the tail,
+// and a pedestrian walks while its agent moves and stands when it stops, as the town's prefab builds it; the
+// traffic cars and pedestrians keep to the town's triangle budget.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -180,8 +180,9 @@ std::string bikeScene() {
   EXPECT_FALSE(bike.is_null());
   bike["position"] = {0, 0.1, 0};
   bike["rotation"] = {0, 0, 0};
-  ft::json bikes = {{"name", "Level26"},
-                    {"children", {{{"name", "BikeRide"}, {"children", {{{"name", "Bikes"}, {"children", {bike}}}}}}}}};
+  ft::json bikes = {
+      {"name", "Level26"},
+      {"children", {{{"name", "BikeRide"}, {"children", {{{"name", "Bikes"}, {"children", {bike}}}}}}}}};
   return std::string(R"({"objects": [)") + kRoad + "," + bikes.dump() + "]}";
 }
 
@@ -189,7 +190,8 @@ TEST_F(CityModels, BikeWheelsRollOnTheRoadAndTheForkSteersWithTheFrontWheel) {
   load(bikeScene());
   ft::GameObject& b = at("/Level26/BikeRide/Bikes/Bike0");
   auto& bike = *b.getComponent<ft::BikeController>();
-  ASSERT_TRUE(bike.frontWheel && bike.rearWheel && bike.fork) << "the bike's parts are named in its controller";
+  ASSERT_TRUE(bike.frontWheel && bike.rearWheel && bike.fork)
+      << "the bike's parts are named in its controller";
   frames(60);  // parked: settled on its springs
   for (ft::Transform* w : {bike.frontWheel.get(), bike.rearWheel.get()}) {
     SCOPED_TRACE(w->gameObject().path());

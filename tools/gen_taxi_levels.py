@@ -238,13 +238,28 @@ def drive(car, place_name, *flags, via=None):
     return ('drive', car, place_name, set(flags), via)
 
 
+def waiting_spot(sign):
+    """Where someone waits for a car at the kerb sign `sign` (a town position): on the pavement 2 m
+    behind it, facing the road."""
+    x, _, z = sign
+    if abs(z) <= AVENUE_REACH or abs(z) >= SIDE_Z - 12:  # the avenue or the north or south street
+        road = 0 if abs(z) <= AVENUE_REACH else (SIDE_Z if z > 0 else -SIDE_Z)
+        behind = z > road
+        return [x, 0.15, z + (2 if behind else -2)], 180 if behind else 0
+    c = min(CROSS_X, key=lambda c: abs(c - x))  # a cross street
+    return [x + (2 if x > c else -2), 0.15, z], 270 if x > c else 90
+
+
+def waiting_figure(name, k, sign, active=True):
+    """A fare waiting at a pick-up: a pedestrian's figure whose animator (the pedestrians', its
+    Speed left at 0) keeps it idling while it waits."""
+    pos, yaw = waiting_spot(sign)
+    return {'name': name, 'active': active, 'position': pos, 'rotation': [0, yaw, 0],
+            'components': [citizen_animator()], 'children': [citizen_model(k)]}
+
+
 def patient(i, pad):
-    """A fare waiting on the pavement beside its pick-up's pad, facing the road: a pedestrian's
-    figure whose animator (the pedestrians', its Speed left at 0) keeps it idling while it waits."""
-    north = pad[2] > 0
-    return {'name': f'Patient{i}', 'active': i == 0, 'position': [pad[0], 0.15, pad[2] + (2 if north else -2)],
-            'rotation': [0, 180 if north else 0, 0], 'components': [citizen_animator()],
-            'children': [citizen_model(i)]}
+    return waiting_figure(f'Patient{i}', i, pad, active=i == 0)
 
 
 def build_level(n, plan):
@@ -254,6 +269,7 @@ def build_level(n, plan):
     triggers = plan.get('patients', [])
     children_routes = []
     steps = []
+    fares = []
     where = {TAXI: [PARK[TAXI]['position'][0], 0, PARK[TAXI]['position'][2]],
              FLYER: [PARK[FLYER]['position'][0], 0, PARK[FLYER]['position'][2]]}
     for k, st in enumerate(steps_in):
@@ -285,6 +301,13 @@ def build_level(n, plan):
                 s['cutscenePlay'] = True
             if 'hide' in flags:
                 s['disablePreviousPlayer'] = True
+            last_drive = all(later[0] != 'drive' for later in steps_in[k + 1:])
+            if name.startswith('PickUp') and not last_drive and plan.get('fares', True):
+                # The fare waits at the sign until the car has come for them (a pick-up sign at the
+                # end of the level is where a fare is taken, not fetched).
+                fare = f'Fare{len(fares)}'
+                fares.append(waiting_figure(fare, n + k, at(name)))
+                s['fare'] = f'/Level{n}/Fares/{fare}'
             steps.append(s)
     if triggers:  # the steps are built from the trigger children: one step like this for each
         steps = [{'plyState': 'car', 'playerIndex': car, 'tType': 'trigger', 'disablePreviousPlayer': True,
@@ -317,7 +340,7 @@ def build_level(n, plan):
     # Child 0 the triggers, child 1 the poses, child 2 the patients (the step engine's layout).
     return {'name': f'Level{n}', 'components': [engine],
             'children': [trig, {'name': 'Poses', 'children': poses}, patients,
-                         {'name': 'Routes', 'children': children_routes}]}
+                         {'name': 'Routes', 'children': children_routes}, {'name': 'Fares', 'children': fares}]}
 
 
 def cutscene_count(plan):
@@ -353,7 +376,7 @@ LEVELS = [
     {'steps': [], 'car': FLYER, 'patients': ['PickUp2', 'Hospital', 'PickUp1', 'BusStopKerb'], 'patient_cutscenes': True,
      'time': 360, 'objective': 'Two fares in the flying car: pick each one up and take them where they are going.'},
     {'steps': [door(TAXI), drive(TAXI, 'PickUp2', 'hide'), on_foot('BusStop'), door(TAXI), drive(TAXI, 'DropOff2', 'hide')],
-     'time': 360, 'objective': 'Collect the parcel at the green sign, walk it to the bus stop, then drive on to the blue sign.'},
+     'fares': False, 'time': 360, 'objective': 'Collect the parcel at the green sign, walk it to the bus stop, then drive on to the blue sign.'},
     # Levels 11 to 20: the same kinds of step along the avenue, longer and with more patients.
     {'steps': [wait_on_foot(), door(TAXI), drive(TAXI, 'PickUp2', 'hide', 'cutscene'), drive(TAXI, 'Hospital')],
      'intro': True, 'intro_ends_step': True, 'time': 240,

@@ -659,8 +659,12 @@ STREET_X1 = 126   # the street beyond it, to the east end
 PAD = 0.05        # the lawn and the street lie this far above the ground, so the landing probe meets them
 
 
+BIKE_WHEEL_R, BIKE_AXLE_Z = 0.33, 0.65  # the wheels of models/bike.glb, half the 1.3 m wheel base apart
+
+
 def bike(i, z, colour, torque, top):
     name = f'Bike{i}'
+    root = f'/Level{BIKE_LEVEL}/BikeRide/Bikes'
     return {'name': name, 'layer': 'car', 'position': [BIKE_X, 0, z], 'rotation': [0, 90, 0],
             'components': [
                 # The frame: with the springs settled the bike's origin rides 4 cm above the ground,
@@ -668,7 +672,9 @@ def bike(i, z, colour, torque, top):
                 {'type': 'BoxCollider', 'center': [0, 0.567, 0], 'size': [0.3, 0.8, 1.6]},
                 {'type': 'Rigidbody', 'mass': 180, 'centerOfMass': [0, 0.4, 0], 'angularDrag': 0.5},
                 {'type': 'BikeController', 'active': False, 'engineTorque': torque, 'maxspeed': top,
-                 'wheelBase': 1.3}],
+                 'wheelBase': 1.3, 'wheelRadius': BIKE_WHEEL_R,
+                 'frontWheel': f'{root}/{name}/Wheels/Front', 'rearWheel': f'{root}/{name}/Wheels/Rear',
+                 'fork': f'{root}/{name}/Fork'}],
             'children': [
                 # The kit: the sensor the walker steps into (two levels below the bike, behind it),
                 # and the parts the motorbike kit switches on when it is ridden.
@@ -678,8 +684,19 @@ def bike(i, z, colour, torque, top):
                     {'name': 'Components', 'active': False},
                     {'name': 'Sounds', 'active': False}]},
                 {'name': 'Seat', 'position': [0, 0.3, -0.15], 'components': [{'type': 'BikeRiderAnimation'}]},
-                {'name': 'Body', 'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': 'bike'},
+                # The bike's model in its parts (models/bike.glb): the body and the fork in the
+                # bike's paint, the wheels the physics turns and the fork that steers with the
+                # front one.
+                {'name': 'Body', 'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': 'bikeBody'},
                                                 {'type': 'MeshRenderer', 'material': {'color': colour}}]},
+                {'name': 'Fork', 'position': [0, BIKE_WHEEL_R, BIKE_AXLE_Z],
+                 'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': 'bikeFork'},
+                                {'type': 'MeshRenderer', 'material': {'color': colour}}]},
+                group('Wheels', [
+                    {'name': n, 'position': [0, BIKE_WHEEL_R, z * BIKE_AXLE_Z],
+                     'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': 'bikeWheel' + part},
+                                    {'type': 'MeshRenderer'}]}
+                    for n, part, z in (('Front', 'Front', 1), ('Rear', 'Rear', -1))]),
             ]}
 
 

@@ -245,6 +245,47 @@ Parts trailer() {
           {"WheelR", {1.05f, 0.45f, 0}, wheel(0.45f, 0.3f, 10)}};
 }
 
+// A motorbike, its parts where the bike's physics puts them (wheel base 1.3 m, wheels of 0.33 m):
+// "Body" (the frame and engine between the wheels, the tank, the seat, the swinging arm to the
+// rear axle, the exhaust along the right), "Fork" (the front fork with its bars, lamp and
+// mudguard, round the front axle, so that turning it about its up axis steers it as the front
+// wheel steers), "WheelFront" and "WheelRear".
+Parts bike() {
+  constexpr float axleY = 0.33f, axleZ = 0.65f, radius = 0.33f;
+  Model body, fork, wheel;
+  body.append(Mesh::box({0.22f, 0.3f, 0.62f}), place({0, 0.5f, -0.05f}), pal::iron);      // engine
+  body.append(Mesh::box({0.34f, 0.22f, 0.5f}), place({0, 0.86f, 0.18f}), pal::toolBlue);  // tank
+  body.append(Mesh::box({0.3f, 0.22f, 0.36f}), place({0, 0.7f, -0.38f}), pal::toolBlue);  // side panel
+  body.append(Mesh::box({0.3f, 0.12f, 0.6f}), place({0, 0.88f, -0.36f}), pal::ink);       // seat
+  body.append(Mesh::box({0.08f, 0.08f, 0.42f}), place({0, 0.86f, 0.5f}, glm::vec3(1), {28, 0, 0}),
+              pal::iron);  // the frame's spine up to the steering head
+  body.append(Mesh::box({0.2f, 0.06f, 0.48f}), place({0, 0.74f, -0.78f}, glm::vec3(1), {-14, 0, 0}),
+              pal::toolBlue);                                                                // rear mudguard
+  body.append(Mesh::box({0.14f, 0.08f, 0.06f}), place({0, 0.74f, -1.0f}), pal::tractorRed);  // tail lamp
+  for (float x : {-0.08f, 0.08f})  // the swinging arm from under the seat to the rear axle
+    body.append(Mesh::box({0.04f, 0.06f, 0.56f}), place({x, 0.4f, -0.4f}, glm::vec3(1), {-8, 0, 0}),
+                pal::steel);
+  body.append(faceted(Mesh::cylinder(0.05f, 0.8f, 6)),
+              place({0.17f, 0.42f, -0.45f}, glm::vec3(1), {80, 0, 0}),
+              pal::steel);  // exhaust
+  // The fork, raked back from the axle up to the steering head, its bars and lamp at the top.
+  for (float x : {-0.08f, 0.08f})
+    fork.append(Mesh::box({0.05f, 0.7f, 0.05f}), place({x, 0.33f, -0.1f}, glm::vec3(1), {-17, 0, 0}),
+                pal::steel);
+  fork.append(Mesh::box({0.22f, 0.06f, 0.08f}), place({0, 0.62f, -0.19f}), pal::iron);  // top yoke
+  fork.append(Mesh::box({0.7f, 0.04f, 0.04f}), place({0, 0.76f, -0.26f}), pal::steel);  // bars
+  for (float x : {-0.33f, 0.33f})
+    fork.append(Mesh::box({0.08f, 0.05f, 0.05f}), place({x, 0.76f, -0.26f}), pal::ink);  // grips
+  fork.append(Mesh::box({0.16f, 0.14f, 0.08f}), place({0, 0.62f, -0.1f}), pal::lamp);
+  fork.append(Mesh::box({0.16f, 0.04f, 0.42f}), place({0, radius + 0.05f, 0}), pal::toolBlue);  // mudguard
+  wheel.append(roundX(radius, 0.12f, 12), glm::mat4(1), pal::tyre);
+  wheel.append(roundX(radius * 0.6f, 0.13f, 8), glm::mat4(1), pal::steel);
+  return {{"Body", {0, 0, 0}, body},
+          {"Fork", {0, axleY, axleZ}, fork},
+          {"WheelFront", {0, axleY, axleZ}, wheel},
+          {"WheelRear", {0, axleY, -axleZ}, wheel}};
+}
+
 Model buildModel(std::string_view name, bool& known) {
   known = true;
   Model m;
@@ -280,28 +321,6 @@ Model buildModel(std::string_view name, bool& known) {
     m.append(Mesh::box({0.7f, 1.0f, 5.8f}), place({1.5f, 0.5f, 0}), kTyre);
     m.append(Mesh::cylinder(1.0f, 0.7f, 20), place({0, 1.7f, -0.3f}), olive * glm::vec4(0.9f, 0.9f, 0.9f, 1));
     m.append(Mesh::cylinder(0.15f, 3.0f, 10), place({0, 1.75f, 1.8f}, glm::vec3(1), {90, 0, 0}), olive);
-    return m;
-  }
-  if (name == "bike") {
-    // A motorbike: the frame and engine between the wheels, the tank, the seat, the front fork
-    // with its bars and lamp, the exhaust along the right.
-    m.append(Mesh::box({0.22f, 0.32f, 0.9f}), place({0, 0.55f, -0.05f}), pal::iron);     // engine
-    m.append(Mesh::box({0.34f, 0.24f, 0.55f}), place({0, 0.88f, 0.2f}), pal::toolBlue);  // tank
-    m.append(Mesh::box({0.3f, 0.22f, 0.4f}), place({0, 0.7f, -0.45f}), pal::toolBlue);   // side panel
-    m.append(Mesh::box({0.3f, 0.12f, 0.62f}), place({0, 0.9f, -0.35f}), pal::ink);       // seat
-    m.append(Mesh::box({0.2f, 0.06f, 0.5f}), place({0, 0.78f, -0.82f}, glm::vec3(1), {-12, 0, 0}),
-             pal::toolBlue);  // rear mudguard
-    for (float x : {-0.08f, 0.08f})
-      m.append(Mesh::box({0.05f, 0.75f, 0.05f}), place({x, 0.68f, 0.62f}, glm::vec3(1), {-20, 0, 0}),
-               pal::steel);  // fork
-    m.append(Mesh::box({0.7f, 0.05f, 0.05f}), place({0, 1.12f, 0.5f}), pal::steel);
-    m.append(Mesh::box({0.16f, 0.14f, 0.08f}), place({0, 0.98f, 0.68f}), kLamp);
-    m.append(faceted(Mesh::cylinder(0.05f, 0.8f, 6)), place({0.17f, 0.42f, -0.45f}, glm::vec3(1), {80, 0, 0}),
-             pal::steel);  // exhaust
-    for (float z : {0.75f, -0.75f}) {
-      m.append(roundX(0.35f, 0.12f, 12), place({0, 0.35f, z}), kTyre);
-      m.append(roundX(0.2f, 0.13f, 8), place({0, 0.35f, z}), pal::steel);
-    }
     return m;
   }
   if (name == "dog") {
@@ -437,6 +456,7 @@ Parts buildParts(std::string_view name) {
     return tractor(TractorKind::Vintage, {0.9025f, 0.38f, 1.33f, 0.475f, 0.9025f, 0.7125f, -0.76f, 0.8075f});
   if (name == "character") return farmer();
   if (name == "trailer") return trailer();
+  if (name == "bike") return bike();
   return cityParts(name);
 }
 

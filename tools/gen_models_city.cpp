@@ -6,9 +6,10 @@
 // pedestrians have the farmer's parts at the farmer's pivots, so they take the same walk cycle.
 //
 // Triangle budgets (the software rasteriser draws dozens of these at once): a traffic car under
-// 600, a pedestrian under 500; `gen_models --counts` prints every model's count.
+// 600, a pedestrian under 500, a building under 1,500; `gen_models --counts` prints every model's count.
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "model_kit.h"
 
@@ -330,21 +331,180 @@ Parts dustbin() {
 // ---- the town's buildings --------------------------------------------------------------------------
 //
 // A building is a unit cube round its middle, as the box it stands in for: the object's scale sizes
-// it to its plot, so the shapes that must stay even under any scale run right round the building
-// (storey bands of window glass, a roof edge) and the piers that split the bands into panes are thin
-// slabs through the whole building, each showing on two opposite faces. The walls are a stack of
-// bands rather than glass laid over a wall, so the software rasteriser fills each pixel once.
+// it to its plot (the object keeps its box collider and only draws the model). Each of its four
+// sides is a façade of its own: the wall (the ground floor in a colour of its own), the bands
+// between the storeys, rows of framed windows, doors under little canopies, balconies, and on a
+// shop the shop front with its striped awning and its sign, all laid a little proud of the wall.
+// Everything of one colour is gathered into one part, so a building draws a handful of parts
+// however many windows it has. Depths out of the wall are in the unit cube's measure, so they grow
+// with the plot's size across that side.
 
-struct Facade {
-  glm::vec4 walls, trim, piers;
-  int storeys = 3;
-  int piersX = 7, piersZ = 3;  // piers across the faces looking along Z and along X
-  bool shop = false;           // a shop front on the ground floor: big windows, a fascia, an awning
-  glm::vec4 awning{1}, fascia{1};
+// Pieces gathered by colour.
+struct ByColour {
+  std::vector<std::pair<glm::vec4, Mesh>> meshes;
+  void add(glm::vec4 c, const Mesh& piece, const glm::mat4& at = glm::mat4(1)) {
+    for (auto& [k, m] : meshes)
+      if (k == c) {
+        m.append(piece, at);
+        return;
+      }
+    meshes.push_back({c, Mesh{}});
+    meshes.back().second.append(piece, at);
+  }
+  Model model() const {
+    Model m;
+    for (const auto& [c, mesh] : meshes) m.append(mesh, glm::mat4(1), c);
+    return m;
+  }
 };
 
+// One side of the unit cube seen from outside: u runs from its left edge to its right (-0.5 to
+// 0.5), v up it (-0.5 to 0.5) and d out of the wall.
+struct Side {
+  glm::vec3 n, t;  // outward, rightward
+  glm::vec3 at(float u, float v, float d = 0) const { return n * (0.5f + d) + t * u + glm::vec3(0, v, 0); }
+  // A flat panel facing out, `d` out of the wall.
+  Mesh panel(float u0, float u1, float v0, float v1, float d) const {
+    Tris q;
+    q.quad(at(u0, v0, d), at(u1, v0, d), at(u1, v1, d), at(u0, v1, d));
+    return q.m;
+  }
+  // A block standing `depth` out of the wall.
+  Mesh block(float u0, float u1, float v0, float v1, float depth) const {
+    const glm::vec3 size = glm::abs(t) * (u1 - u0) + glm::vec3(0, v1 - v0, 0) + glm::abs(n) * depth;
+    Mesh out;
+    out.append(Mesh::box(size), place(at((u0 + u1) * 0.5f, (v0 + v1) * 0.5f, depth * 0.5f)));
+    return out;
+  }
+  // An awning sloping from the wall at v1 down and out to `depth` at v0, with a valance `drop`
+  // deep at its front and cheeks at its ends; seen from above and from below.
+  Mesh awning(float u0, float u1, float v0, float v1, float depth, float drop) const {
+    Tris q;
+    const glm::vec3 a = at(u0, v0, depth), b = at(u1, v0, depth), c = at(u1, v1, 0), d = at(u0, v1, 0);
+    q.quad(a, b, c, d);
+    q.quad(d, c, b, a);
+    q.quad(at(u0, v0 - drop, depth), at(u1, v0 - drop, depth), b, a);
+    for (float u : {u0, u1}) {
+      const glm::vec3 e = at(u, v1, 0), f = at(u, v0, depth), g = at(u, v0 - drop, depth);
+      q.tri(e, f, g);
+      q.tri(g, f, e);
+    }
+    return q.m;
+  }
+};
+
+// The front (-Z), the right (+X), the back (+Z) and the left side (-X), as seen from outside each.
+const std::array<Side, 4> kSides = {
+    {{{0, 0, -1}, {-1, 0, 0}}, {{1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {1, 0, 0}}, {{-1, 0, 0}, {0, 0, 1}}}};
+
+struct SideDesign {
+  int windows = 5;               // windows a storey, evenly across the side
+  float width = 0.5f;            // of the bay each window fills
+  float height = 0.45f;          // of the storey
+  float sill = 0.3f;             // of the storey under each window
+  float gap = 0;                 // a strip this wide down the middle is left without windows
+  std::vector<float> doors{};    // where the ground floor's doors stand (u)
+  std::vector<int> balconies{};  // the window columns with a balcony on each upper storey
+  bool shopFront = false;        // the ground floor a shop front: big panes, an awning, the sign
+};
+
+struct Building {
+  glm::vec4 walls, ground, bands, frames, doors, railings{pal::iron};
+  glm::vec4 awning{pal::tractorRed}, sign{pal::trim}, lettering{pal::ink};
+  int storeys = 3;
+  std::array<SideDesign, 4> sides;
+  bool roofBoxes = true;  // a stair house and a vent on the flat roof
+};
+
+void facadeSide(ByColour& out, const Building& b, const Side& s, const SideDesign& d) {
+  const float storey = 1.0f / float(b.storeys), floor0 = -0.5f;
+  const float margin = 0.06f, bay = (1.0f - 2 * margin) / float(d.windows);
+  const float doorHalf = 0.035f;
+  auto column = [&](int i) { return -0.5f + margin + bay * (float(i) + 0.5f); };
+  auto nearDoor = [&](float u) {
+    for (float door : d.doors)
+      if (std::abs(u - door) < bay * 0.5f + doorHalf) return true;
+    return false;
+  };
+  // The wall, the ground floor in its own colour, and the bands at the floors.
+  out.add(b.ground, s.panel(-0.5f, 0.5f, -0.47f, floor0 + storey, 0));
+  out.add(b.walls, s.panel(-0.5f, 0.5f, floor0 + storey, 0.47f, 0));
+  for (int k = 1; k < b.storeys; ++k) {
+    const float v = floor0 + storey * float(k);
+    out.add(b.bands, s.panel(-0.5f, 0.5f, v - 0.01f * storey * 3, v + 0.01f * storey * 3, 0.001f));
+  }
+  // Windows in their frames, a storey at a time (the ground floor's where no door or shop is).
+  for (int k = d.shopFront ? 1 : 0; k < b.storeys; ++k) {
+    const float v0 = floor0 + storey * (float(k) + d.sill), v1 = v0 + storey * d.height;
+    for (int i = 0; i < d.windows; ++i) {
+      const float u = column(i), half = bay * d.width * 0.5f;
+      if (std::abs(u) < d.gap * 0.5f + half) continue;
+      if (k == 0 && nearDoor(u)) continue;
+      out.add(b.frames, s.panel(u - half - 0.006f, u + half + 0.006f, v0 - storey * 0.06f,
+                                v1 + storey * 0.03f, 0.002f));
+      out.add(pal::glass, s.panel(u - half, u + half, v0, v1, 0.004f));
+      const bool balcony = k > 0 && std::find(d.balconies.begin(), d.balconies.end(), i) != d.balconies.end();
+      if (balcony) {  // a slab under the window and a railing round its front
+        const float w = bay * 0.42f;
+        out.add(b.bands, s.block(u - w, u + w, v0 - storey * 0.32f, v0 - storey * 0.27f, 0.05f));
+        out.add(b.railings, s.panel(u - w, u + w, v0 - storey * 0.27f, v0 + storey * 0.05f, 0.05f));
+      }
+    }
+  }
+  // Doors: a frame, the door, a little canopy over it.
+  for (float u : d.doors) {
+    const float top = floor0 + storey * (d.shopFront ? 0.52f : 0.62f);
+    out.add(b.frames, s.panel(u - doorHalf - 0.008f, u + doorHalf + 0.008f, floor0 + 0.03f,
+                              top + storey * 0.04f, 0.002f));
+    out.add(d.shopFront ? pal::glass : b.doors,
+            s.panel(u - doorHalf, u + doorHalf, floor0 + 0.03f, top, 0.004f));
+    if (!d.shopFront)
+      out.add(b.bands, s.block(u - doorHalf - 0.02f, u + doorHalf + 0.02f, top + storey * 0.06f,
+                               top + storey * 0.1f, 0.025f));
+  }
+  if (d.shopFront) {
+    // The shop's panes between piers, its sign board with lettering and the striped awning.
+    for (int i = 0; i < d.windows; ++i) {
+      const float u = column(i);
+      if (nearDoor(u)) continue;
+      out.add(b.frames,
+              s.panel(u - bay * 0.47f, u + bay * 0.47f, floor0 + 0.03f, floor0 + storey * 0.55f, 0.002f));
+      out.add(pal::glass, s.panel(u - bay * 0.42f, u + bay * 0.42f, floor0 + storey * 0.08f,
+                                  floor0 + storey * 0.52f, 0.004f));
+    }
+    const float sign0 = floor0 + storey * 0.7f, sign1 = floor0 + storey * 0.9f;
+    out.add(b.sign, s.block(-0.46f, 0.46f, sign0, sign1, 0.012f));
+    for (int i = 0; i < 7; ++i) {  // the name, a row of letters
+      const float u = -0.21f + 0.07f * float(i);
+      out.add(b.lettering,
+              s.panel(u - 0.025f, u + 0.025f, sign0 + storey * 0.05f, sign1 - storey * 0.05f, 0.0135f));
+    }
+    const int stripes = 8;
+    for (int i = 0; i < stripes; ++i) {
+      const float u0 = -0.47f + 0.94f * float(i) / float(stripes), u1 = u0 + 0.94f / float(stripes);
+      out.add(i % 2 ? pal::trim : b.awning,
+              s.awning(u0, u1, floor0 + storey * 0.56f, sign0 - 0.003f, 0.05f, storey * 0.05f));
+    }
+  }
+}
+
+Model building(const Building& b, const std::function<void(ByColour&)>& extra = {}) {
+  ByColour out;
+  out.add(pal::stone, Mesh::box({1.01f, 0.03f, 1.01f}), place({0, -0.485f, 0}));  // plinth
+  for (std::size_t i = 0; i < kSides.size(); ++i) facadeSide(out, b, kSides[i], b.sides[i]);
+  // The roof edge (closing the top) and the flat roof's dark felt inside it.
+  out.add(b.bands, Mesh::box({1.02f, 0.04f, 1.02f}), place({0, 0.49f, 0}));
+  out.add(pal::iron, Mesh::box({0.97f, 0.005f, 0.97f}), place({0, 0.5125f, 0}));
+  if (b.roofBoxes) {
+    out.add(b.ground, Mesh::box({0.14f, 0.05f, 0.18f}), place({0.28f, 0.535f, 0.22f}));
+    out.add(pal::steel, Mesh::box({0.06f, 0.03f, 0.06f}), place({-0.3f, 0.525f, -0.2f}));
+  }
+  if (extra) extra(out);
+  return out.model();
+}
+
 // A square frustum round its middle, `half0` across at the bottom and `half1` at the top (half
-// sides), `height` tall: a sloping awning skirt, a skip.
+// sides), `height` tall: a skip.
 Mesh squareFrustum(float half0, float half1, float height) {
   const float root2 = 1.41421356f;
   Mesh out;
@@ -352,80 +512,40 @@ Mesh squareFrustum(float half0, float half1, float height) {
   return out;
 }
 
-// The four sides of the unit cube's footprint from y0 up to y1, facing out (no top or bottom): the
-// walls are stacked of these, so no face lies over another.
-Mesh ring(float y0, float y1) {
-  Tris t;
-  t.quad({0.5f, y0, 0.5f}, {0.5f, y0, -0.5f}, {0.5f, y1, -0.5f}, {0.5f, y1, 0.5f});
-  Mesh out;
-  for (float a : {0.0f, 90.0f, 180.0f, 270.0f}) out.append(t.m, place({0, 0, 0}, glm::vec3(1), {0, a, 0}));
-  return out;
-}
-
-Model facade(const Facade& f) {
-  Model m;
-  const float pier = 1.012f;
-  m.append(Mesh::box({1.01f, 0.03f, 1.01f}), place({0, -0.485f, 0}), pal::stone);  // plinth
-  // The walls from the plinth to the roof edge, in bands of wall, window glass and the shop's fascia.
-  float y = -0.47f;
-  glm::vec4 colour = f.walls;
-  auto band = [&](float top, glm::vec4 c) {  // the wall in `colour` up to where `c` starts, then `c`
-    if (top <= y) return;
-    m.append(ring(y, top), glm::mat4(1), colour);
-    y = top;
-    colour = c;
-  };
-  const float storey = 1.0f / float(f.storeys);
-  int first = 0;
-  if (f.shop) {
-    // The shop front: the ground floor's big windows, the fascia over them and the awning's
-    // sloping skirt, all the way round.
-    band(-0.5f + storey * 0.1f, pal::glass);
-    band(-0.5f + storey * 0.66f, f.walls);
-    band(-0.5f + storey * 0.78f, f.fascia);
-    band(-0.5f + storey * 0.94f, f.walls);
-    m.append(squareFrustum(0.55f, 0.505f, storey * 0.14f), place({0, -0.5f + storey * 0.72f, 0}), f.awning);
-    first = 1;
-  }
-  for (int i = first; i < f.storeys; ++i) {
-    band(-0.5f + storey * (float(i) + 0.34f), pal::glass);
-    band(-0.5f + storey * (float(i) + 0.76f), f.walls);
-  }
-  band(0.47f, f.walls);
-  // Piers over the window bands of the upper storeys (and the shop's windows).
-  const float y0 = -0.5f + storey * (f.shop ? 0.1f : 1.3f), y1 = 0.46f;
-  const float h = y1 - y0, cy = (y0 + y1) * 0.5f;
-  for (int i = 0; i < f.piersX; ++i) {
-    float x = -0.5f + float(i + 1) / float(f.piersX + 1);
-    m.append(Mesh::box({0.022f, h, pier}), place({x, cy, 0}), f.piers);
-  }
-  for (int i = 0; i < f.piersZ; ++i) {
-    float z = -0.5f + float(i + 1) / float(f.piersZ + 1);
-    m.append(Mesh::box({pier, h, 0.03f}), place({0, cy, z}), f.piers);
-  }
-  // The roof edge (closing the top) and the flat roof's dark felt inside it.
-  m.append(Mesh::box({1.02f, 0.04f, 1.02f}), place({0, 0.49f, 0}), f.trim);
-  m.append(Mesh::box({0.97f, 0.005f, 0.97f}), place({0, 0.5125f, 0}), pal::iron);
-  return m;
-}
-
 // The depot's shed (a unit cube like the buildings): green-banded walls under a low iron roof, the
-// roller door on its south face (-Z, towards the yard) and a side door beside it.
+// roller door on its south face (-Z, towards the yard) with the depot's name on the band over it
+// and a side door beside it, strip windows high up its ends and a door and windows at the back.
 Model depotShed() {
-  Model m;
-  m.append(Mesh::box({1, 0.72f, 1}), place({0, -0.14f, 0}), pal::stone);
-  m.append(Mesh::box({1.008f, 0.06f, 1.008f}), place({0, 0.18f, 0}), pal::binGreen);
-  m.append(Mesh::box({1.008f, 0.04f, 1.008f}), place({0, -0.48f, 0}), pal::iron);
-  m.append(gable(1.06f, 0.28f, 1.06f), place({0, 0.22f, 0}, glm::vec3(1), {0, 90, 0}), pal::iron);
+  ByColour m;
+  m.add(pal::stone, Mesh::box({1, 0.72f, 1}), place({0, -0.14f, 0}));
+  m.add(pal::binGreen, Mesh::box({1.008f, 0.06f, 1.008f}), place({0, 0.18f, 0}));
+  m.add(pal::iron, Mesh::box({1.008f, 0.04f, 1.008f}), place({0, -0.48f, 0}));
+  m.add(pal::iron, gable(1.06f, 0.28f, 1.06f), place({0, 0.22f, 0}, glm::vec3(1), {0, 90, 0}));
   // The roller door: a steel curtain in a dark frame, its slats picked out, the drum box over it.
-  m.append(Mesh::box({0.5f, 0.6f, 0.02f}), place({-0.1f, -0.2f, -0.5f}), pal::iron);
-  m.append(Mesh::box({0.46f, 0.56f, 0.03f}), place({-0.1f, -0.22f, -0.5f}), pal::steel);
+  m.add(pal::iron, Mesh::box({0.5f, 0.6f, 0.02f}), place({-0.1f, -0.2f, -0.5f}));
+  m.add(pal::steel, Mesh::box({0.46f, 0.56f, 0.03f}), place({-0.1f, -0.22f, -0.5f}));
   for (int i = 0; i < 5; ++i)
-    m.append(Mesh::box({0.46f, 0.008f, 0.036f}), place({-0.1f, -0.44f + 0.1f * float(i), -0.5f}), pal::iron);
-  m.append(Mesh::box({0.52f, 0.06f, 0.06f}), place({-0.1f, 0.1f, -0.5f}), pal::binGreen);
-  m.append(Mesh::box({0.07f, 0.3f, 0.03f}), place({0.3f, -0.35f, -0.5f}), pal::woodDark);
-  m.append(Mesh::box({0.1f, 0.08f, 0.03f}), place({0.3f, -0.02f, -0.5f}), pal::glass);
-  return m;
+    m.add(pal::iron, Mesh::box({0.46f, 0.008f, 0.036f}), place({-0.1f, -0.44f + 0.1f * float(i), -0.5f}));
+  m.add(pal::binGreen, Mesh::box({0.52f, 0.06f, 0.06f}), place({-0.1f, 0.1f, -0.5f}));
+  m.add(pal::woodDark, Mesh::box({0.07f, 0.3f, 0.03f}), place({0.3f, -0.35f, -0.5f}));
+  m.add(pal::glass, Mesh::box({0.1f, 0.08f, 0.03f}), place({0.3f, -0.02f, -0.5f}));
+  const Side &front = kSides[0], &back = kSides[2];
+  for (int i = 0; i < 5; ++i) {  // the name in white on the green band over the roller door
+    const float u = 0.1f - 0.12f + 0.06f * float(i);  // the front's u runs along -X
+    m.add(pal::trim, front.panel(u - 0.02f, u + 0.02f, 0.158f, 0.202f, 0.0055f));
+  }
+  for (const Side* end : {&kSides[1], &kSides[3]})
+    for (float u : {-0.3f, 0.0f, 0.3f}) {  // strip windows high up the ends
+      m.add(pal::iron, end->panel(u - 0.11f, u + 0.11f, 0.03f, 0.13f, 0.001f));
+      m.add(pal::glass, end->panel(u - 0.1f, u + 0.1f, 0.04f, 0.12f, 0.002f));
+    }
+  m.add(pal::iron, back.panel(-0.34f, -0.26f, -0.47f, -0.15f, 0.001f));
+  m.add(pal::woodDark, back.panel(-0.33f, -0.27f, -0.47f, -0.16f, 0.002f));
+  for (float u : {0.0f, 0.25f}) {
+    m.add(pal::iron, back.panel(u - 0.08f, u + 0.08f, -0.2f, -0.02f, 0.001f));
+    m.add(pal::glass, back.panel(u - 0.07f, u + 0.07f, -0.19f, -0.03f, 0.002f));
+  }
+  return m.model();
 }
 
 // A skip (a unit cube like the box it stands in for): a tapering orange bin, open at the top, with
@@ -491,41 +611,120 @@ Model busStopSign() {
   return m;
 }
 
+// The town's buildings by name: one model a kind, each side of it a façade of its own.
 Model building(std::string_view name, bool& known) {
   known = true;
-  Facade f;
-  f.trim = pal::stone;
+  Building b;
+  using D = SideDesign;
   if (name == "shop1" || name == "shop2") {
-    f.storeys = 2;
-    f.shop = true;
-    f.walls = name == "shop1" ? pal::wall : pal::ochre;
-    f.piers = f.walls;
-    f.awning = name == "shop1" ? pal::tractorRed : pal::toolBlue;
-    f.fascia = name == "shop1" ? pal::binGreen : pal::trim;
-    return facade(f);
+    // A shop under a storey of flats: shop fronts on the long sides, a side door at one end.
+    const bool one = name == "shop1";
+    b.storeys = 2;
+    b.walls = one ? pal::wall : pal::ochre;
+    b.ground = b.walls;
+    b.bands = one ? pal::stone : pal::trim;
+    b.frames = one ? pal::woodDark : pal::trim;
+    b.doors = pal::woodDark;
+    b.awning = one ? pal::tractorRed : pal::toolBlue;
+    b.sign = one ? pal::binGreen : pal::trim;
+    b.lettering = one ? pal::trim : pal::ink;
+    b.sides = {D{.windows = one ? 5 : 8, .width = 0.5f, .doors = {one ? 0.15f : -0.2f}, .shopFront = true},
+               D{.windows = 3, .width = 0.45f, .doors = {0.25f}},
+               D{.windows = one ? 6 : 7,
+                 .width = 0.4f,
+                 .height = 0.5f,
+                 .doors = {one ? -0.3f : 0.25f},
+                 .shopFront = true},
+               D{.windows = one ? 3 : 4,
+                 .width = 0.4f,
+                 .doors = one ? std::vector<float>{} : std::vector<float>{-0.25f}}};
+    return building(b);
   }
-  if (name == "flats3" || name == "flats4" || name == "flats5") {
-    f.storeys = name.back() - '0';
-    f.walls = name == "flats3" ? pal::brick : name == "flats4" ? pal::blueGrey : pal::sage;
-    f.piers = name == "flats3" ? pal::stone : f.walls;
-    f.trim = name == "flats4" ? pal::trim : pal::stone;
-    return facade(f);
+  if (name == "flats3") {
+    // Brick with stone bands and white frames; its doors at the front and back, off the middle.
+    b.storeys = 3;
+    b.walls = pal::brick;
+    b.ground = pal::brick;
+    b.bands = pal::stone;
+    b.frames = pal::trim;
+    b.doors = pal::woodDark;
+    b.sides = {D{.windows = 6, .width = 0.5f, .height = 0.5f, .sill = 0.28f, .doors = {-0.28f}},
+               D{.windows = 4, .width = 0.4f},
+               D{.windows = 6, .width = 0.36f, .height = 0.55f, .sill = 0.25f, .doors = {0.3f}},
+               D{.windows = 3, .width = 0.5f, .doors = {0.2f}}};
+    return building(b);
+  }
+  if (name == "flats4") {
+    // Blue-grey over a stone ground floor, iron balconies on the long sides.
+    b.storeys = 4;
+    b.walls = pal::blueGrey;
+    b.ground = pal::stone;
+    b.bands = pal::trim;
+    b.frames = pal::trim;
+    b.doors = pal::toolBlue;
+    b.railings = pal::iron;
+    b.sides = {
+        D{.windows = 7,
+          .width = 0.55f,
+          .height = 0.5f,
+          .sill = 0.28f,
+          .doors = {0.07f},
+          .balconies = {1, 3, 5}},
+        D{.windows = 5, .width = 0.45f},
+        D{.windows = 7, .width = 0.4f, .height = 0.5f, .sill = 0.28f, .doors = {-0.35f}, .balconies = {0, 6}},
+        D{.windows = 5, .width = 0.45f, .doors = {-0.1f}}};
+    return building(b);
+  }
+  if (name == "flats5") {
+    // Sage over an ochre ground floor, cream bands, white balconies in pairs.
+    b.storeys = 5;
+    b.walls = pal::sage;
+    b.ground = pal::ochre;
+    b.bands = pal::cream;
+    b.frames = pal::trim;
+    b.doors = pal::woodDark;
+    b.railings = pal::trim;
+    b.sides = {
+        D{.windows = 8,
+          .width = 0.6f,
+          .height = 0.55f,
+          .sill = 0.25f,
+          .doors = {0.0f},
+          .balconies = {1, 2, 5, 6}},
+        D{.windows = 5, .width = 0.5f, .height = 0.5f, .sill = 0.28f},
+        D{.windows = 8, .width = 0.5f, .height = 0.5f, .sill = 0.28f, .doors = {0.3f}, .balconies = {0, 7}},
+        D{.windows = 5, .width = 0.5f, .height = 0.5f, .sill = 0.28f, .doors = {-0.2f}}};
+    return building(b);
   }
   if (name == "hospital" || name == "hospitalwing") {
-    // White with a stone plinth; no pier down the middle of the front, where the red cross hangs.
-    f.storeys = name == "hospital" ? 4 : 2;
-    f.walls = pal::trim;
-    f.piers = pal::trim;
-    f.trim = pal::steel;
-    f.piersX = 6;
-    f.piersZ = 4;
-    Model m = facade(f);
-    if (name == "hospital") {
-      // The glass doors on the front (-Z, towards the avenue), under the entrance canopy.
-      m.append(Mesh::box({0.15f, 0.2f, 0.012f}), place({0, -0.4f, -0.5f}), pal::steel);
-      m.append(Mesh::box({0.13f, 0.18f, 0.016f}), place({0, -0.41f, -0.5f}), pal::glass);
+    // White with wide windows in steel frames over a blue-grey ground floor; on the hospital's front
+    // no window down the middle, where the red cross hangs, and its glass doors under the canopy.
+    const bool main = name == "hospital";
+    b.storeys = main ? 4 : 2;
+    b.walls = pal::trim;
+    b.ground = pal::blueGrey;
+    b.bands = pal::steel;
+    b.frames = pal::steel;
+    b.doors = pal::glass;
+    b.roofBoxes = main;
+    const D wide{.windows = main ? 8 : 5, .width = 0.72f, .height = 0.42f, .sill = 0.32f};
+    D front = wide, side = wide, back = wide;
+    side.windows = main ? 6 : 4;
+    if (main) {
+      front.gap = 0.2f;
+      side.doors = {0.3f};
+      back.doors = {-0.3f};
+    } else {
+      front.doors = {0.0f};
+      back.doors = {0.3f};
     }
-    return m;
+    b.sides = {front, side, back, side};
+    return building(b, [main](ByColour& out) {
+      if (!main) return;
+      // The glass doors on the front (-Z, towards the avenue), under the entrance canopy.
+      out.add(pal::steel, Mesh::box({0.15f, 0.2f, 0.012f}), place({0, -0.4f, -0.5f}));
+      out.add(pal::glass, Mesh::box({0.13f, 0.18f, 0.016f}), place({0, -0.41f, -0.5f}));
+    });
   }
   if (name == "hospitalcanopy") return hospitalCanopy();
   if (name == "busshelter") return busShelter();

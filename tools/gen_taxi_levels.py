@@ -18,6 +18,8 @@ import json
 import os
 import sys
 
+from gen_city import citizen_animator, citizen_model
+
 ROOT = 'content/city/prefabs'
 TOWN = '/World/Town'
 TOWN_FILE = 'content/city/prefabs/town/Town.json'
@@ -236,6 +238,30 @@ def drive(car, place_name, *flags, via=None):
     return ('drive', car, place_name, set(flags), via)
 
 
+def waiting_spot(sign):
+    """Where someone waits for a car at the kerb sign `sign` (a town position): on the pavement 2 m
+    behind it, facing the road."""
+    x, _, z = sign
+    if abs(z) <= AVENUE_REACH or abs(z) >= SIDE_Z - 12:  # the avenue or the north or south street
+        road = 0 if abs(z) <= AVENUE_REACH else (SIDE_Z if z > 0 else -SIDE_Z)
+        behind = z > road
+        return [x, 0.15, z + (2 if behind else -2)], 180 if behind else 0
+    c = min(CROSS_X, key=lambda c: abs(c - x))  # a cross street
+    return [x + (2 if x > c else -2), 0.15, z], 270 if x > c else 90
+
+
+def waiting_figure(name, k, sign, active=True):
+    """A fare waiting at a pick-up: a pedestrian's figure whose animator (the pedestrians', its
+    Speed left at 0) keeps it idling while it waits."""
+    pos, yaw = waiting_spot(sign)
+    return {'name': name, 'active': active, 'position': pos, 'rotation': [0, yaw, 0],
+            'components': [citizen_animator()], 'children': [citizen_model(k)]}
+
+
+def patient(i, pad):
+    return waiting_figure(f'Patient{i}', i, pad, active=i == 0)
+
+
 def build_level(n, plan):
     steps_in = plan['steps']
     car = plan.get('car', TAXI)
@@ -243,6 +269,7 @@ def build_level(n, plan):
     triggers = plan.get('patients', [])
     children_routes = []
     steps = []
+    fares = []
     where = {TAXI: [PARK[TAXI]['position'][0], 0, PARK[TAXI]['position'][2]],
              FLYER: [PARK[FLYER]['position'][0], 0, PARK[FLYER]['position'][2]]}
     for k, st in enumerate(steps_in):
@@ -274,6 +301,13 @@ def build_level(n, plan):
                 s['cutscenePlay'] = True
             if 'hide' in flags:
                 s['disablePreviousPlayer'] = True
+            last_drive = all(later[0] != 'drive' for later in steps_in[k + 1:])
+            if name.startswith('PickUp') and not last_drive and plan.get('fares', True):
+                # The fare waits at the sign until the car has come for them (a pick-up sign at the
+                # end of the level is where a fare is taken, not fetched).
+                fare = f'Fare{len(fares)}'
+                fares.append(waiting_figure(fare, n + k, at(name)))
+                s['fare'] = f'/Level{n}/Fares/{fare}'
             steps.append(s)
     if triggers:  # the steps are built from the trigger children: one step like this for each
         steps = [{'plyState': 'car', 'playerIndex': car, 'tType': 'trigger', 'disablePreviousPlayer': True,
@@ -293,11 +327,7 @@ def build_level(n, plan):
                                 'activeInStart': True})
     trig = {'name': 'Triggers', 'children': [box(f'T{i}', stop(t), [5, 0.05, 5], [0.95, 0.8, 0.1, 1])
                                               for i, t in enumerate(triggers)]}
-    patients = {'name': 'Patients', 'children': [
-        {'name': f'Patient{i}', 'active': i == 0, 'position': [at(triggers[2 * i])[0], 0.15, at(triggers[2 * i])[2] +
-                                                              (2 if at(triggers[2 * i])[2] > 0 else -2)],
-         'components': [{'type': 'MeshFilter', 'shape': 'Model', 'model': f'citizen{i % 4 + 1}'}, {'type': 'MeshRenderer'}]}
-        for i in range(len(triggers) // 2)]}
+    patients = {'name': 'Patients', 'children': [patient(i, at(triggers[2 * i])) for i in range(len(triggers) // 2)]}
     engine = {'type': 'levelTransFlyTaxi', 'startPositions': start_positions, 'transitions': steps,
               'use_subPoints': True}
     if plan.get('intro'):
@@ -310,7 +340,7 @@ def build_level(n, plan):
     # Child 0 the triggers, child 1 the poses, child 2 the patients (the step engine's layout).
     return {'name': f'Level{n}', 'components': [engine],
             'children': [trig, {'name': 'Poses', 'children': poses}, patients,
-                         {'name': 'Routes', 'children': children_routes}]}
+                         {'name': 'Routes', 'children': children_routes}, {'name': 'Fares', 'children': fares}]}
 
 
 def cutscene_count(plan):
@@ -346,7 +376,7 @@ LEVELS = [
     {'steps': [], 'car': FLYER, 'patients': ['PickUp2', 'Hospital', 'PickUp1', 'BusStopKerb'], 'patient_cutscenes': True,
      'time': 360, 'objective': 'Two fares in the flying car: pick each one up and take them where they are going.'},
     {'steps': [door(TAXI), drive(TAXI, 'PickUp2', 'hide'), on_foot('BusStop'), door(TAXI), drive(TAXI, 'DropOff2', 'hide')],
-     'time': 360, 'objective': 'Collect the parcel at the green sign, walk it to the bus stop, then drive on to the blue sign.'},
+     'fares': False, 'time': 360, 'objective': 'Collect the parcel at the green sign, walk it to the bus stop, then drive on to the blue sign.'},
     # Levels 11 to 20: the same kinds of step along the avenue, longer and with more patients.
     {'steps': [wait_on_foot(), door(TAXI), drive(TAXI, 'PickUp2', 'hide', 'cutscene'), drive(TAXI, 'Hospital')],
      'intro': True, 'intro_ends_step': True, 'time': 240,
@@ -379,6 +409,21 @@ def level_prefab(n, plan):
     return build_level(n, plan)
 
 
+def cut_fare(i, walks):
+    """The fare a cutscene shows: a pedestrian's figure facing the camera, idling; the briefing's
+    fare walks its 4 m up the pavement away from the camera (2 s, as the cutscene moves it) and then
+    stands."""
+    anim = citizen_animator()
+    if walks:
+        base = anim['controller']['layers'][0]
+        base['defaultState'] = 'walk'
+        base['states'][1] = {'name': 'walk', 'length': 1.0}  # a stride of both feet at 2 m/s
+        base['transitions'] = [{'from': 'walk', 'to': 'idle', 'exitTime': 2, 'duration': 0.25}]
+        anim['controller']['parameters'] = []
+    return {'name': 'Patient', 'rotation': [0, 0 if walks else 180, 0], 'components': [anim],
+            'children': [citizen_model(i)]}
+
+
 def cutscene_prefab():
     groups = []
     for n, plan in enumerate(LEVELS, start=1):
@@ -387,10 +432,10 @@ def cutscene_prefab():
         groups.append({'name': f'Level{n}', 'children': [
             {'name': f'Cut{i + 1}', 'active': False, 'position': [-40 + 30 * i, 0, -20], 'children': [
                 {'name': 'Mount', 'position': [0, 12, -14], 'rotation': [30, 0, 0]},
-                box('Patient', [0, 1, 0], [0.6, 1.8, 0.6], [0.9, 0.4, 0.3, 1])],
+                cut_fare(i, walks=bool(ends) and i == 0)],
              # The dispatcher's briefing: the fare walks up, then the waiting step ends.
              'components': [{'type': 'cutscene_1', 'transes': [
-                 {'go': f'/TaxiCutscenes/Levels/Level{n}/Cut1/Patient', 'mode': 'move', 'rot': [0, 1, 4],
+                 {'go': f'/TaxiCutscenes/Levels/Level{n}/Cut1/Patient', 'mode': 'move', 'rot': [0, 0, 4],
                   'time': 2, 'isLocal': True}],
                  'afterCutscene': [{'target': f'/TaxiFlow/Levels/Level{n}@levelTransFlyTaxi',
                                     'method': 'triggerAccepted'}]}] if ends and i == 0 else []}

@@ -179,8 +179,9 @@ class BikeController final : public Component {
   float suspensionStiffness = 40.0f;  // per kilogram of bike
   float suspensionCompression = 5.0f;
   float suspensionRelaxation = 3.0f;
-  float frictionSlip = 2.5f;  // tyre grip
-  Ref<Transform> frontWheel, rearWheel;
+  float frictionSlip = 2.5f;             // tyre grip
+  Ref<Transform> frontWheel, rearWheel;  // the visible wheels, moved with the simulation (optional)
+  Ref<Transform> fork;  // the steering fork, turned from its rest about its up axis as the front wheel steers
   std::string steerAxis = "Horizontal";
   std::string throttleAxis = "Vertical";
   std::string gasButton = "Gas";
@@ -206,6 +207,8 @@ class BikeController final : public Component {
   bool hasInput_ = false;
   float inThrottle_ = 0, inSteer_ = 0;
   float steer_ = 0, lean_ = 0;
+  Transform* forkOf_ = nullptr;  // the fork whose rest rotation forkRest_ holds
+  glm::quat forkRest_{1, 0, 0, 0};
 };
 
 // The rider on a bike: leans the rider transform into turns and turns it with the steering.

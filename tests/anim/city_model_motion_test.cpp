@@ -1,8 +1,8 @@
 // The city's models in motion: the taxi's, the flying car's and the collection truck's wheel
-// objects follow the vehicle physics, the flying car's wings fold into its body on the road and
-// spread to its wing colliders in the air with the thruster raised clear of the tail, and a
-// pedestrian walks while its agent moves and stands when it stops, as the town's prefab builds it;
-// the traffic cars and pedestrians keep to the town's triangle budget.
+// objects follow the vehicle physics, as do the bike's wheels and fork, the flying car's wings fold into its
+// body on the road and spread to its wing colliders in the air with the thruster raised clear of the tail,
+// and a pedestrian walks while its agent moves and stands when it stops, as the town's prefab builds it; the
+// traffic cars and pedestrians keep to the town's triangle budget.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -169,6 +169,67 @@ TEST(CityModelBudget, TrafficCarsAndPedestriansStayWithinTheTownsTriangleBudget)
   }
 }
 
+// The first of the bike ride's motorbikes, from its level's prefab, on a road.
+std::string bikeScene() {
+  std::ifstream in(ft::contentRoot() / "city" / "prefabs" / "levels" / "Bike26.json");
+  ft::json level = ft::json::parse(in);
+  ft::json bike;
+  for (auto& ride : level["children"])
+    for (auto& group : ride["children"])
+      if (group["name"] == "Bikes") bike = group["children"][0];
+  EXPECT_FALSE(bike.is_null());
+  bike["position"] = {0, 0.1, 0};
+  bike["rotation"] = {0, 0, 0};
+  ft::json bikes = {
+      {"name", "Level26"},
+      {"children", {{{"name", "BikeRide"}, {"children", {{{"name", "Bikes"}, {"children", {bike}}}}}}}}};
+  return std::string(R"({"objects": [)") + kRoad + "," + bikes.dump() + "]}";
+}
+
+TEST_F(CityModels, BikeWheelsRollOnTheRoadAndTheForkSteersWithTheFrontWheel) {
+  load(bikeScene());
+  ft::GameObject& b = at("/Level26/BikeRide/Bikes/Bike0");
+  auto& bike = *b.getComponent<ft::BikeController>();
+  ASSERT_TRUE(bike.frontWheel && bike.rearWheel && bike.fork)
+      << "the bike's parts are named in its controller";
+  frames(60);  // parked: settled on its springs
+  for (ft::Transform* w : {bike.frontWheel.get(), bike.rearWheel.get()}) {
+    SCOPED_TRACE(w->gameObject().path());
+    auto [lo, hi] = drawnBounds(w->gameObject());
+    EXPECT_LT(glm::length((lo + hi) * 0.5f - w->position()), 0.02f) << "the wheel's mesh is round its axle";
+    EXPECT_NEAR((hi.y - lo.y) * 0.5f, bike.wheelRadius, 0.02f) << "as big as the wheel the physics rolls";
+    EXPECT_NEAR(lo.y, 0.0f, 0.04f) << "standing on the road";
+  }
+  EXPECT_NEAR(glm::length(bike.frontWheel->position() - bike.rearWheel->position()), 1.3f, 0.05f)
+      << "the wheels as far apart as the physics' wheel base";
+
+  bike.active = true;
+  const ft::Transform& frame = b.transform();
+  ft::Transform& front = *bike.frontWheel;
+  ft::Transform& rear = *bike.rearWheel;
+  const glm::quat rearBefore = glm::inverse(frame.rotation()) * rear.rotation();
+  for (int i = 0; i < 40; ++i) {
+    bike.setInput(1.0f, 1.0f);
+    frames(1);
+  }
+  EXPECT_GT(bike.speed(), 3.0f);
+  const float steer = steerOf(front, frame);
+  EXPECT_GT(std::abs(steer), 8.0f) << "the front wheel steers";
+  EXPECT_NEAR(steerOf(*bike.fork, frame), steer, 1.0f) << "the fork turns with it";
+  EXPECT_NEAR(steerOf(rear, frame), 0.0f, 1.0f) << "the rear wheel does not steer";
+  EXPECT_GT(degreesBetween(rearBefore, glm::inverse(frame.rotation()) * rear.rotation()), 5.0f)
+      << "the rear wheel rolls";
+  const glm::vec3 forkOnBike = glm::inverse(frame.rotation()) * (bike.fork->position() - frame.position());
+  const glm::vec3 axleOnBike = glm::inverse(frame.rotation()) * (front.position() - frame.position());
+  EXPECT_NEAR(forkOnBike.z, axleOnBike.z, 0.03f) << "the fork turns round the front axle";
+  // Straight again: the fork comes back with the wheel.
+  for (int i = 0; i < 90; ++i) {
+    bike.setInput(0.0f, 0.0f);
+    frames(1);
+  }
+  EXPECT_NEAR(steerOf(*bike.fork, frame), 0.0f, 1.0f);
+}
+
 // A car of the town's traffic, from its prefab, standing alone where the prefab puts it (its
 // wheels' paths name /Traffic/Cars).
 std::string trafficCarScene(int index) {
@@ -269,6 +330,67 @@ TEST_F(Pedestrian, WalksWhileItMovesStandsWhenItStopsAndFallsWhenHit) {
   at("/People/C0").getComponent<citizenWanders>()->takar();
   frames(2);
   EXPECT_EQ(anim->currentStateName(0), "hit");
+}
+
+// ---- standing figures -----------------------------------------------------------------------------
+
+// An object of a prefab (found by its names from the prefab's root) in a scene of its own.
+std::string prefabObjectScene(const std::string& prefab, std::vector<std::string> names) {
+  std::ifstream in(ft::contentRoot() / "city" / "prefabs" / prefab);
+  ft::json o = ft::json::parse(in);
+  for (const std::string& n : names) {
+    ft::json next;
+    for (auto& c : o["children"])
+      if (c["name"] == n) next = c;
+    EXPECT_FALSE(next.is_null()) << prefab << ": no " << n;
+    o = next;
+  }
+  o["name"] = "F";
+  o["active"] = true;
+  o["position"] = {0, 0, 0};
+  return std::string(R"({"objects": [)") + o.dump() + "]}";
+}
+
+TEST_F(CityModels, AWaitingFareBreathesShiftsItsWeightAndLooksRoundWithItsFeetStill) {
+  load(prefabObjectScene("levels/Taxi04.json", {"Patients", "Patient0"}));
+  auto* anim = at("/F").getComponent<ft::Animator>();
+  ASSERT_NE(anim, nullptr) << "the fare is animated as the pedestrians are";
+  ft::Transform& body = at("/F/Model/Body").transform();
+  ft::Transform& head = at("/F/Model/Body/Head").transform();
+  ft::Transform& leg = at("/F/Model/LeftLeg").transform();
+  const glm::vec3 bodyRest = body.localPosition();
+  const glm::quat headRest = head.localRotation(), legRest = leg.localRotation();
+  float sway = 0, lift = 0, turn = 0, legMove = 0;
+  glm::vec3 lastBody = bodyRest;
+  glm::quat lastHead = headRest;
+  float bodyStep = 0, headStep = 0;
+  for (int i = 0; i < 60 * 8; ++i) {  // eight seconds: every part of the idle has come round
+    frames(1);
+    EXPECT_EQ(anim->currentStateName(0), "idle");
+    sway = std::max(sway, std::abs(body.localPosition().x - bodyRest.x));
+    lift = std::max(lift, std::abs(body.localPosition().y - bodyRest.y));
+    turn = std::max(turn, degreesBetween(head.localRotation(), headRest));
+    legMove = std::max(legMove, degreesBetween(leg.localRotation(), legRest));
+    bodyStep = std::max(bodyStep, glm::length(body.localPosition() - lastBody));
+    lastBody = body.localPosition();
+    headStep = std::max(headStep, degreesBetween(head.localRotation(), lastHead));
+    lastHead = head.localRotation();
+  }
+  EXPECT_GT(sway, 0.015f) << "the weight goes from foot to foot";
+  EXPECT_GT(lift, 0.005f) << "it breathes";
+  EXPECT_GT(turn, 10.0f) << "it looks round";
+  EXPECT_LT(legMove, 1.0f) << "standing: the feet stay put";
+  EXPECT_LT(bodyStep, 0.003f) << "no jump from one pass of the idle to the next";
+  EXPECT_LT(headStep, 1.5f);
+}
+
+TEST_F(CityModels, TheBriefingsFareWalksUpAndThenStands) {
+  load(prefabObjectScene("cutscenes/TaxiCutscenes.json", {"Levels", "Level11", "Cut1", "Patient"}));
+  auto* anim = at("/F").getComponent<ft::Animator>();
+  ASSERT_NE(anim, nullptr);
+  EXPECT_EQ(anim->currentStateName(0), "walk") << "it walks while the cutscene moves it";
+  seconds(2.5);
+  EXPECT_EQ(anim->currentStateName(0), "idle") << "and stands where it is brought";
 }
 
 }  // namespace

@@ -30,8 +30,10 @@ TEST(CityPack, ScenesBuildTheRecordedTrees) {
 }
 
 // Every model the town names is one of the pack's (an unknown name would draw a plain box with only
-// a log line), and each building, the shed and the skips keep their box collider and stay inside
-// the software rasteriser's budget of 300 triangles a building.
+// a log line), and each building, the shed and the skips keep their box collider, stand on their
+// plot (the unit cube their object's scale sizes: only awnings, balconies and canopies stand out of
+// its walls, and the roof's stair house over it) and stay inside the software rasteriser's budget
+// of 1,500 triangles a building.
 TEST(CityPack, TownModelsAreThePacksAndInBudget) {
   auto pack = ft::Pack::load(ft::contentRoot() / "city");
   std::ifstream in(ft::contentRoot() / "city/prefabs/town/Town.json");
@@ -54,7 +56,14 @@ TEST(CityPack, TownModelsAreThePacksAndInBudget) {
       if (mesh && o.value("layer", "") == "building") {
         ++buildings;
         EXPECT_TRUE(collider) << path << " lost its box collider";
-        EXPECT_LE(mesh->indices.size() / 3, 300u) << path << ": '" << model << "' is over the budget";
+        EXPECT_LE(mesh->indices.size() / 3, 1500u) << path << ": '" << model << "' is over the budget";
+        const auto [lo, hi] = mesh->bounds();
+        EXPECT_NEAR(lo.y, -0.5f, 0.01f) << path << ": '" << model << "' stands on the ground";
+        EXPECT_LE(hi.y, 0.6f) << path;
+        for (int axis : {0, 2}) {
+          EXPECT_GE(lo[axis], -0.56f) << path << ": '" << model << "' reaches out of its plot";
+          EXPECT_LE(hi[axis], 0.56f) << path << ": '" << model << "' reaches out of its plot";
+        }
       }
     }
     for (const auto& child : o.value("children", nlohmann::json::array())) visit(child, path);

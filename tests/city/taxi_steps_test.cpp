@@ -65,6 +65,33 @@ class TaxiSteps : public TaxiWorld {
   }
 };
 
+TEST_F(TaxiSteps, AFareWaitsAtThePickUpUntilTheCarHasComeForThem) {
+  ft::GameObject* fare = nullptr;
+  addHost(1, [&](int, ft::GameObject& lc, levelTransFlyTaxi*) {
+    object("Triggers", {}, &lc.transform());
+    ft::GameObject& places = object("Places", {}, &lc.transform());
+    ft::Transform& a = point("A", {0, 0, 40}, places);
+    fare = &object("Fare", {2, 0, 40}, &lc.transform());
+    auto& e = lc.addComponent<levelTransFlyTaxi>();
+    flowSh walk = stepOf(flowSh::player, 0, nullptr);
+    walk.ogetCarTrigger = true;
+    walk.oCarTriggerNumber = 1;
+    flowSh toA = stepOf(flowSh::car, 1, &a);
+    toA.disablePreviousPlayer = true;
+    toA.fare = fare;
+    e.transitions = {walk, toA, stepOf(flowSh::car, 1, &point("B", {40, 0, 40}, places))};
+  });
+  fare->setActive(false);  // however the scene left it, the level shows the fares to come
+  frames(3);
+  EXPECT_TRUE(fare->activeSelf());
+  arrive(*w[0], *markerP);
+  EXPECT_EQ(engine().index, 1);
+  EXPECT_TRUE(fare->activeSelf()) << "waiting while the car comes";
+  arrive(*v[1], *markerV);
+  EXPECT_EQ(engine().index, 2);
+  EXPECT_FALSE(fare->activeSelf()) << "gone with the car";
+}
+
 TEST_F(TaxiSteps, AWalkToTheCarThenTwoDrivesPassTheLevel) {
   addCutscenes({1});
   walkThenDrive(true);

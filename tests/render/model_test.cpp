@@ -125,9 +125,9 @@ TEST(ModelAsset, TheFarmsModelsLoadWithTheirColouredParts) {
     for (auto& [name, entry] : assets["model"].items())
       if (entry.contains("node")) parts.insert(name);
   }
-  EXPECT_EQ(models->second.size(), 49u);
-  EXPECT_EQ(parts.size(), 16u)
-      << "three tractors' bodies and wheels, the trailer's wheel, the farmer's six parts";
+  EXPECT_EQ(models->second.size(), 53u);
+  EXPECT_EQ(parts.size(), 20u)
+      << "three tractors' bodies and wheels, the trailer's wheel, the farmer's six parts, the bike's four";
   for (auto& [name, asset] : models->second) {
     SCOPED_TRACE(name);
     const auto* m = pack->asset<ft::Mesh>(name);

@@ -82,7 +82,9 @@ float smooth(float x) {
   return x * x * (3 - 2 * x);
 }
 
-Pose motionPose(GrayboxMotion m, float f) {
+// The pose of motion `m` at `f`, the fraction of the current pass (0..1); `passes` is the whole
+// count of passes played (f plus the passes before), for the motions that take longer than a pass.
+Pose motionPose(GrayboxMotion m, float f, float passes) {
   constexpr float tau = glm::two_pi<float>();
   constexpr float pi = glm::pi<float>();
   enum { Body, Head, LeftArm, RightArm, LeftLeg, RightLeg };
@@ -91,11 +93,22 @@ Pose motionPose(GrayboxMotion m, float f) {
     case GrayboxMotion::Auto:
     case GrayboxMotion::None:
       break;
-    case GrayboxMotion::Idle:
-      q.move(Body, {0, 0.02f * std::sin(tau * f), 0});
-      q.rot(LeftArm, 0, 0, 4 + 2 * std::sin(tau * f));
-      q.rot(RightArm, 0, 0, -4 - 2 * std::sin(tau * f));
+    case GrayboxMotion::Idle: {
+      // Standing: a breath each pass (the chest rises, the arms ease out), the weight going from
+      // one foot to the other over two passes (the body sways and tilts a little over the legs,
+      // which stay still) and a slow look round over three, the head turning to one side, then
+      // across to the other.
+      const float breath = std::sin(tau * f);
+      const float shift = std::sin(pi * passes);
+      const float look = std::sin(tau * passes / 3.0f);
+      const float turn = look * (1.5f - 0.5f * look * look);  // lingers at either side
+      q.move(Body, {0.022f * shift, 0.008f * breath, 0});
+      q.rot(Body, -1.2f * breath, 0, 2.2f * shift);
+      q.rot(Head, 2 * breath, 16 * turn, -1.5f * shift);
+      q.rot(LeftArm, 0, 0, 4 + 2 * breath - 1.5f * shift);
+      q.rot(RightArm, 0, 0, -4 - 2 * breath - 1.5f * shift);
       break;
+    }
     case GrayboxMotion::Run: {
       float s = std::sin(tau * f);
       q.rot(Body, 10);
@@ -538,7 +551,7 @@ void Animator::pose() {
       const AnimatorState& S = controller_.layers[l].states[state];
       float u = time / S.length;
       float f = S.loop ? u - std::floor(u) : std::min(u, 1.0f);
-      return motionPose(motionOf(S), f);
+      return motionPose(motionOf(S), f, S.loop ? u : f);
     };
     Pose layerPose = at(L.state, L.time);
     if (L.previous >= 0 && L.fade < 1) layerPose = blend(at(L.previous, L.previousTime), layerPose, L.fade);

@@ -206,6 +206,16 @@ void BikeController::lateUpdate() {
     models[i]->setPosition(toGlm(t.getOrigin()));
     models[i]->setRotation(toGlm(t.getRotation()));
   }
+  if (Transform* f = fork.get()) {
+    if (forkOf_ != f) {
+      forkOf_ = f;
+      forkRest_ = f->localRotation();
+    }
+    // The front wheel's steering turns it about the bike's up axis (the suspension's, straight up
+    // in the bike's axes).
+    const float steering = v.getNumWheels() > 0 ? float(v.getSteeringValue(0)) : 0.0f;
+    f->setLocalRotation(forkRest_ * glm::angleAxis(steering, glm::vec3(0, 1, 0)));
+  }
 }
 
 static const bool kModeNames = registerEnum<BikeControlMode>({{"simple", 1}, {"touch", 2}});
@@ -229,6 +239,7 @@ FT_COMPONENT(BikeController) {
   t.field("frictionSlip", &BikeController::frictionSlip);
   t.field("frontWheel", &BikeController::frontWheel);
   t.field("rearWheel", &BikeController::rearWheel);
+  t.field("fork", &BikeController::fork);
   t.field("steerAxis", &BikeController::steerAxis);
   t.field("throttleAxis", &BikeController::throttleAxis);
   t.field("gasButton", &BikeController::gasButton);

@@ -16,6 +16,7 @@ FT_RECORD(flowSh) {
   t.field("trigger_go", &flowSh::trigger_go);
   t.field("cutscenePlay", &flowSh::cutscenePlay);
   t.field("disablePreviousPlayer", &flowSh::disablePreviousPlayer);
+  t.field("fare", &flowSh::fare);
   t.field("ogetCarTrigger", &flowSh::ogetCarTrigger);
   t.field("oCarTriggerNumber", &flowSh::oCarTriggerNumber);
 }

@@ -18,6 +18,7 @@ struct flowSh {
   bool disablePreviousPlayer = false;  // a car step hides every walker
   bool ogetCarTrigger = false;         // the walker marker goes to the car's door
   int oCarTriggerNumber = 0;           // the vehicle whose door is used
+  ft::Ref<ft::GameObject> fare;        // who waits for this step's car: shown until the step has ended
 };
 
 // Where a walker or a vehicle of the roster stands when the level starts.

@@ -81,7 +81,15 @@ ft::Sequence levelTransFlyTaxi::levelStart() {
   initTask();
 }
 
+// The fares of the steps still to come wait at their places; those of the steps done have gone
+// (the level may start at a later step, after a checkpoint).
+void levelTransFlyTaxi::showFares() const {
+  for (std::size_t i = 0; i < transitions.size(); ++i)
+    if (ft::GameObject* f = transitions[i].fare.get()) f->setActive(static_cast<int>(i) >= index);
+}
+
 void levelTransFlyTaxi::initTask() {
+  showFares();
   const flowSh* s = step();
   taxi_game_flow* host = taxi_game_flow::instance.get();
   if (!s || !host) return;
@@ -149,6 +157,7 @@ void levelTransFlyTaxi::triggerAccepted() {
 
 void levelTransFlyTaxi::nextFunc() {
   ++index;
+  showFares();
   stepEnded.invoke();
   if (static_cast<std::size_t>(index) < transitions.size())
     initTask();

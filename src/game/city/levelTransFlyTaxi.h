@@ -50,6 +50,7 @@ class levelTransFlyTaxi : public ft::Component {
   const flowSh* step() const;
   ft::GameObject* markerOf(const flowSh& s) const;
   ft::Transform* group(int child) const;
+  void showFares() const;
 
   bool between_ = false;
 };

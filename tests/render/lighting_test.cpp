@@ -151,6 +151,28 @@ TEST_F(Lighting, TheSunCastsShadowsThatTheLowQualityLeavesOut) {
       << "drawn at a lower resolution";
 }
 
+TEST_F(Lighting, ThingsOutOfViewCastShadowsIntoItAndOnlyThoseAreDrawnInTheMap) {
+  // Looking down on the tip of the post's shadow: the post itself is behind the view's edge.
+  cam->transform().setPosition({0, 4, 3.6f});
+  for (glm::vec3 corner : {glm::vec3(0, 3, 0.5f), glm::vec3(0, 0, 0.5f)}) {
+    const float y = cam->worldToScreenPoint(corner, glm::vec2(size)).y;
+    ASSERT_TRUE(y < 0.0f || y > float(size.y)) << "the post is out of view";
+  }
+  ft::RenderQuality::set(*world, ft::QualityLevel::Medium);
+  auto px = frame();
+  const int casters = renderer->stats().shadowCasters;
+  EXPECT_GT(casters, 0);
+  EXPECT_LT(brightness(px, {0, 0, 1.6f}), brightness(px, {2.5f, 0, 1.6f}) * 17 / 20) << "the post's shadow";
+  // A post far behind the camera, whose shadow falls far from the view, is left out of the map.
+  ft::GameObject& behind = world->createObject("PostBehind");
+  behind.transform().setPosition({0, 1.5f, -30});
+  behind.transform().setLocalScale({1, 3, 1});
+  behind.addComponent<ft::MeshFilter>();
+  behind.addComponent<ft::MeshRenderer>();
+  frame();
+  EXPECT_EQ(renderer->stats().shadowCasters, casters);
+}
+
 TEST_F(Lighting, FacesAwayFromTheSunKeepTheSkyAndGroundAmbient) {
   ft::RenderQuality::set(*world, ft::QualityLevel::Low);
   auto* settings = &world->createObject("Sky").addComponent<ft::RenderSettings>();

@@ -43,6 +43,21 @@ bool inside(const std::array<Plane, 6>& planes, glm::vec3 centre, float radius) 
   return true;
 }
 
+// Whether a caster's shadow can fall inside `slice`, the part of the camera's view that one cascade
+// covers: its bounding sphere, swept along the sun's rays (`sunDir`, travelling) down to `floorY`, the
+// lowest point of anything drawn, reaches inside every plane. The cascade's square of the map holds
+// far more than the slice: casters behind the camera or off to its sides are left out.
+bool shadowReaches(const std::array<Plane, 6>& slice, glm::vec3 centre, float radius, glm::vec3 sunDir,
+                   float floorY) {
+  constexpr float kLongest = 500.0f;  // a sun at the horizon: shadows without end, bounded
+  const float down = -sunDir.y;
+  const float length = down > 0.0f ? std::min((centre.y + radius - floorY) / down, kLongest) : kLongest;
+  const glm::vec3 end = centre + sunDir * std::max(length, 0.0f);
+  for (auto& p : slice)
+    if (std::max(glm::dot(p.n, centre), glm::dot(p.n, end)) + p.d < -radius) return false;
+  return true;
+}
+
 // Colours are written as the screen shows them; light adds up in linear values.
 glm::vec3 toLinear(glm::vec3 c) {
   return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
@@ -53,15 +68,35 @@ glm::vec4 toLinear(glm::vec4 c) {
 
 constexpr GLuint kInstanceAttrib = 4;  // locations 4..10: matrix columns, colour, tiling, normal scale
 
+// A pass handed to the driver in a few parts of about equal triangle counts. The software renderer
+// rasterises on its worker threads only what has been flushed, while the drawing thread transforms
+// and sets up the triangles that follow: flushed in parts, the two overlap instead of taking turns.
+// (A GPU driver takes the flushes as earlier submissions of the same work.)
+class PassInParts {
+ public:
+  PassInParts(long triangles, int parts) : total_(triangles), parts_(std::max(parts, 1)) {}
+  void drew(long triangles) {
+    done_ += triangles;
+    while (next_ < parts_ && done_ * parts_ >= total_ * next_) {
+      glFlush();
+      ++next_;
+    }
+  }
+
+ private:
+  long total_, done_ = 0;
+  int parts_, next_ = 1;
+};
+constexpr int kMainPassParts = 4;
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(gl::TextureCache& textures) : textures_(textures) {
   for (int i = 0; i < 3; ++i) {
     int samples = i == 2 ? 4 : i;
     for (int t = 0; t < 2; ++t)
-      lit_[i][t] =
-          std::make_unique<gl::Program>(shaders::litVertex(samples), shaders::litFragment(samples, t),
-                                        "lit" + std::to_string(samples) + (t ? "t" : ""));
+      lit_[i][t] = std::make_unique<gl::Program>(shaders::litVertex(t), shaders::litFragment(samples, t),
+                                                 "lit" + std::to_string(samples) + (t ? "t" : ""));
   }
   depth_ = std::make_unique<gl::Program>(shaders::kDepthVs, shaders::kDepthFs, "depth");
   sky_ = std::make_unique<gl::Program>(shaders::kSkyVs, shaders::kSkyFs, "sky");
@@ -243,7 +278,9 @@ void SceneRenderer::collect(World& w) {
             uint32_t(r->gameObject().layer()),
             r->material.color.w < 0.999f || g.translucentPart,
             height < 0.05f,
-            glm::determinant(glm::mat3(model)) < 0.0f};
+            glm::determinant(glm::mat3(model)) < 0.0f,
+            0.0f};
+    it.bottom = it.centre.y - height * 0.5f;
     items_.push_back(std::move(it));
   }
 }
@@ -327,6 +364,11 @@ void SceneRenderer::drawShadows(World& w, const RenderQuality& q, glm::ivec2 siz
   glPolygonOffset(1.5f, 2.0f);
   depth_->use();
   stats.shadowCasters = 0;
+  const glm::vec3 sunDir = glm::normalize(sun->transform().forward());
+  const glm::vec3 camPos = cam->transform().position(), camForward = cam->transform().forward();
+  float floorY = items_.empty() ? 0.0f : items_.front().bottom;
+  for (const Item& it : items_) floorY = std::min(floorY, it.bottom);
+  const std::array<Plane, 6> cameraPlanes = frustumPlanes(viewProj);
   for (int c = 0; c < cascades; ++c) {
     const float from = c == 0 ? 0.0f : q.shadowSplit, to = cascades == 2 && c == 0 ? q.shadowSplit : distance;
     // The near cascade reaches a little past the split, so that no pixel next to it falls off it.
@@ -338,9 +380,14 @@ void SceneRenderer::drawShadows(World& w, const RenderQuality& q, glm::ivec2 siz
     shadowLookups_[c] = glm::translate(glm::mat4(1.0f), glm::vec3(float(c) / float(cascades), 0, 0)) *
                         glm::scale(glm::mat4(1.0f), glm::vec3(1.0f / float(cascades), 1, 1)) * view.lookup;
     auto planes = frustumPlanes(view.viewProj);
+    // The camera's view between this cascade's depths (planes 4 and 5 are the near and far ones).
+    std::array<Plane, 6> slice = cameraPlanes;
+    slice[4] = {camForward, -(glm::dot(camForward, camPos) + from)};
+    slice[5] = {-camForward, glm::dot(camForward, camPos) + reachTo};
     std::vector<const Item*> casters;
     for (const Item& it : items_)
-      if (!it.translucent && !it.flat && !it.renderer->material.unlit && inside(planes, it.centre, it.radius))
+      if (!it.translucent && !it.flat && !it.renderer->material.unlit &&
+          inside(planes, it.centre, it.radius) && shadowReaches(slice, it.centre, it.radius, sunDir, floorY))
         casters.push_back(&it);
     std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) {
       return std::tie(a->gpu, a->mirrored) < std::tie(b->gpu, b->mirrored);
@@ -358,6 +405,8 @@ void SceneRenderer::drawShadows(World& w, const RenderQuality& q, glm::ivec2 siz
       ++stats.drawCalls;
     }
     stats.shadowCasters += int(casters.size());
+    // Each cascade is rasterised while the next one, then the camera's view, is set up.
+    glFlush();
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CULL_FACE);
@@ -526,11 +575,16 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
   };
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  long opaqueTriangles = 0;
+  for (const Batch& b : batches)
+    if (b.firstInstance < opaque.size()) opaqueTriangles += long(b.gpu->count / 3) * long(b.instances);
+  PassInParts parts(opaqueTriangles, kMainPassParts);
   std::size_t firstTranslucent = 0;
   for (; firstTranslucent < batches.size(); ++firstTranslucent) {
     const Batch& b = batches[firstTranslucent];
     if (b.firstInstance >= opaque.size()) break;
     drawBatch(b, true);
+    parts.drew(long(b.gpu->count / 3) * long(b.instances));
   }
 
   glDisable(GL_CULL_FACE);

@@ -78,6 +78,7 @@ class SceneRenderer {
     bool translucent;
     bool flat;      // lies flat (ground, roads, fields): casts no shadow worth its drawing
     bool mirrored;  // an odd number of negative scales turns its faces' winding around
+    float bottom;   // the height of the lowest point of the box around it in the world
     float dist = 0;
   };
   struct Batch {

@@ -7,6 +7,8 @@ namespace {
 // Per vertex: position, normal, texture coordinate, colour (linear). Per instance: the model
 // matrix, the colour (linear), the texture's scale and offset, and 1 / scale^2 per axis (a normal
 // times it, then the model's rotation and scale, is the normal moved by the inverse transpose).
+// Few values go on to the fragments: the software renderer sets up each one for every triangle on
+// the thread that draws, so the shadow map coordinates are found per fragment from the position.
 const char* const kLitVsBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNrm;
@@ -21,28 +23,20 @@ layout(location = 9) in vec4 iTexST;
 layout(location = 10) in vec4 iNrmScale;
 uniform mat4 uViewProj;
 out vec3 vNrm;
-out vec2 vUv;
 out vec4 vCol;
 out vec3 vWorld;
-#if SHADOW_SAMPLES > 0
-uniform mat4 uShadowMat[2];        // world to each cascade's map
-uniform vec2 uShadowNormalOffset;  // for each cascade: about a texel, in metres
-out vec3 vShadow0;
-out vec3 vShadow1;
+#if TEXTURED
+out vec2 vUv;
 #endif
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNrm = mat3(m) * (aNrm * iNrmScale.xyz);
+#if TEXTURED
   vUv = aUv * iTexST.xy + iTexST.zw;
-  vCol = aCol * iColor;
-#if SHADOW_SAMPLES > 0
-  // Looked up a little off the surface, along its normal: no self-shadowing stripes ("acne").
-  vec3 n = normalize(vNrm);
-  vShadow0 = (uShadowMat[0] * vec4(w.xyz + n * uShadowNormalOffset.x, 1.0)).xyz;
-  vShadow1 = (uShadowMat[1] * vec4(w.xyz + n * uShadowNormalOffset.y, 1.0)).xyz;
 #endif
+  vCol = aCol * iColor;
   gl_Position = uViewProj * w;
 }
 )";
@@ -55,9 +49,11 @@ void main() {
 // software renderer spends on a power what the rest of the lighting costs.
 const char* const kLitFsBody = R"(
 in vec3 vNrm;
-in vec2 vUv;
 in vec4 vCol;
 in vec3 vWorld;
+#if TEXTURED
+in vec2 vUv;
+#endif
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform vec3 uSunDir;
@@ -72,16 +68,18 @@ uniform float uUnlit;
 uniform vec3 uEmission;
 out vec4 fragColor;
 #if SHADOW_SAMPLES > 0
-in vec3 vShadow0;
-in vec3 vShadow1;
+uniform mat4 uShadowMat[2];        // world to each cascade's map
+uniform vec2 uShadowNormalOffset;  // for each cascade: about a texel, in metres
 uniform highp sampler2DShadow uShadowMap;
 uniform vec3 uShadowParams;  // strength, distance where shadows end, distance where the far cascade starts
 uniform vec2 uShadowTexel;   // half a texel of the map, across and up
 uniform vec4 uShadowRange;   // the near cascade's part of the map across (from, to), the far one's
 uniform vec3 uViewDir;       // the camera's forward: the cascades split the view by depth
-float sunShadow(float dist) {
+float sunShadow(vec3 n, float dist) {
   bool nearPart = dot(vWorld - uCamPos, uViewDir) < uShadowParams.z;
-  vec3 p = nearPart ? vShadow0 : vShadow1;
+  // Looked up a little off the surface, along its normal: no self-shadowing stripes ("acne").
+  vec3 p = nearPart ? (uShadowMat[0] * vec4(vWorld + n * uShadowNormalOffset.x, 1.0)).xyz
+                    : (uShadowMat[1] * vec4(vWorld + n * uShadowNormalOffset.y, 1.0)).xyz;
   vec2 range = nearPart ? uShadowRange.xy : uShadowRange.zw;
   if (p.x <= range.x + uShadowTexel.x || p.x >= range.y - uShadowTexel.x || p.y <= 0.0 || p.y >= 1.0 ||
       p.z >= 1.0)
@@ -118,12 +116,12 @@ void main() {
   vec4 albedo = uColor * vCol;
 #endif
   // Two-sided: a face seen from behind is lit as its other side.
-  vec3 n = normalize(vNrm);
-  if (dot(n, uCamPos - vWorld) < 0.0) n = -n;
+  vec3 surface = normalize(vNrm);
+  vec3 n = dot(surface, uCamPos - vWorld) < 0.0 ? -surface : surface;
   float sun = max(dot(n, uSunDir), 0.0);
   float dist = length(vWorld - uCamPos);
 #if SHADOW_SAMPLES > 0
-  if (sun > 0.0) sun *= sunShadow(dist);
+  if (sun > 0.0) sun *= sunShadow(surface, dist);
 #endif
   vec3 ambient = mix(uAmbientGround, uAmbientSky, 0.5 + 0.5 * n.y);
   vec3 lit = filmic((albedo.rgb * (ambient + uSunColor * sun) + uEmission) * uExposure);
@@ -136,8 +134,8 @@ void main() {
 
 }  // namespace
 
-std::string litVertex(int shadowSamples) {
-  return "#define SHADOW_SAMPLES " + std::to_string(shadowSamples) + "\n" + kLitVsBody;
+std::string litVertex(bool textured) {
+  return std::string("#define TEXTURED ") + (textured ? "1" : "0") + "\n" + kLitVsBody;
 }
 
 std::string litFragment(int shadowSamples, bool textured) {

@@ -8,8 +8,8 @@
 namespace ft::render::shaders {
 
 // The lit surface program; `shadowSamples` 0 (no shadow map), 1 or 4 filtered lookups; the
-// fragment shader `textured` or lit by its colours alone.
-std::string litVertex(int shadowSamples);
+// surface `textured` or lit by its colours alone.
+std::string litVertex(bool textured);
 std::string litFragment(int shadowSamples, bool textured);
 extern const char* const kDepthVs;
 extern const char* const kDepthFs;

@@ -9,8 +9,9 @@
 //   - every text with something to show lies inside the screen and fits its box, at the player's
 //     largest text size as well as the normal one, measured with the font the game draws with;
 //   - the on-screen driving and walking controls stay clear of the buttons the canvas always shows
-//     (pause, objective), whichever of their groups is on, and keep a thumb's size upright: on a
-//     portrait screen at least 85% of their size on the same screen turned to landscape.
+//     (pause, objective), whichever of their groups is on, at every touch size and for either hand
+//     the player may set, and keep a thumb's size upright: on a portrait screen at least 85% of
+//     their size on the same screen turned to landscape.
 // Scenes are built without running any hook, so what is checked is the layout the files give.
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "engine/core/scene_build.h"
 #include "engine/core/world_impl.h"
 #include "engine/ui/text_layout.h"
+#include "game/frontend/touchControls.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/pack.h"
@@ -45,6 +47,24 @@ struct Control {
 
 bool isOnScreenControl(const ft::GameObject& o) {
   return o.getComponent<ft::OnScreenControl>() != nullptr;
+}
+
+// The group of the on-screen control layer (the touchControls of ui/Controls) an object lies in:
+// Walk, Car, Tractor; nullptr outside the layer.
+const ft::GameObject* layerGroup(const ft::GameObject& o) {
+  const ft::GameObject* below = &o;
+  for (ft::Transform* p = o.transform().parent(); p; below = &p->gameObject(), p = p->parent())
+    if (p->gameObject().getComponent<game::touchControls>()) return below;
+  return nullptr;
+}
+
+// Two on-screen controls of which one lies in the layer and one outside it (a tool's Attach and
+// Work) are shown together when the layer's one is of a vehicle's group: those are switched off in
+// the file, the walking group is on.
+bool shownWithTheLayer(const ft::GameObject& a, const ft::GameObject& b) {
+  const ft::GameObject *ga = layerGroup(a), *gb = layerGroup(b);
+  if (!ga == !gb) return false;
+  return !(ga ? ga : gb)->activeSelf();
 }
 
 bool isControl(const ft::GameObject& o) {
@@ -100,7 +120,10 @@ bool isAncestor(const ft::GameObject* a, const ft::GameObject* b) {
   return false;
 }
 
-void checkCanvas(const ft::GameObject& canvas, const Size& size, const ft::FontMetrics* font) {
+// `withTheLayer`: also the on-screen controls outside the layer against the layer's (the file's own
+// layout; the player's touch sizes scale the layer alone).
+void checkCanvas(const ft::GameObject& canvas, const Size& size, const ft::FontMetrics* font,
+                 bool withTheLayer = true) {
   std::vector<Control> controls;
   std::vector<const ft::Text*> texts;
   collect(canvas, &canvas, true, controls, texts);
@@ -111,11 +134,12 @@ void checkCanvas(const ft::GameObject& canvas, const Size& size, const ft::FontM
   for (std::size_t i = 0; i < controls.size(); ++i)
     for (std::size_t j = i + 1; j < controls.size(); ++j) {
       const Control &a = controls[i], &b = controls[j];
-      // Each group of on-screen controls (walking, the car, the tractor) is shown with the canvas's
-      // own buttons.
+      // Each group of the on-screen control layer (walking, the car, the tractor) is shown with the
+      // canvas's own buttons.
       const bool oa = isOnScreenControl(*a.object), ob = isOnScreenControl(*b.object);
-      const bool together =
-          a.panel == b.panel || (oa && !ob && b.panel == &canvas) || (ob && !oa && a.panel == &canvas);
+      const bool together = a.panel == b.panel || (oa && !ob && b.panel == &canvas) ||
+                            (ob && !oa && a.panel == &canvas) ||
+                            (withTheLayer && oa && ob && shownWithTheLayer(*a.object, *b.object));
       if (!together || isAncestor(a.object, b.object) || isAncestor(b.object, a.object)) continue;
       ft::Rect ra = a.object->getComponent<ft::RectTransform>()->screenRect();
       ft::Rect rb = b.object->getComponent<ft::RectTransform>()->screenRect();
@@ -172,6 +196,26 @@ TEST_P(SharedCanvases, ControlsStayOnScreenApartAndTextsFitAtEveryWindowShape) {
       for (const ft::GameObject* s : sticks)
         stickRects[i].push_back(s->getComponent<ft::RectTransform>()->screenRect());
     }
+    // The player's touch sizes and hands, laid over the controls as a level starts.
+    for (const ft::GameObject* canvas : roots)
+      for (game::touchControls* tc : canvas->getComponentsInChildren<game::touchControls>(true)) {
+        tc->awake();
+        for (const char* touchSize : {"small", "medium", "large"})
+          for (bool leftHanded : {false, true}) {
+            ft::Settings::get().touchSize = touchSize;
+            ft::Settings::get().leftHanded = leftHanded;
+            tc->apply();
+            for (const Size& size : kSizes) {
+              ft::Screen::set(scratch, size.width, size.height);
+              SCOPED_TRACE(entry.name + " " + canvas->path() + " at " + std::to_string(size.width) + "x" +
+                           std::to_string(size.height) + ", " + touchSize +
+                           (leftHanded ? " left" : " right"));
+              checkCanvas(*canvas, size, nullptr, false);
+            }
+          }
+        ft::Settings::get() = ft::PlayerSettings{};
+        tc->apply();
+      }
     // Each portrait size against the landscape one of the same two sides.
     for (std::size_t up = 0; up < std::size(kSizes); ++up)
       for (std::size_t flat = 0; flat < std::size(kSizes); ++flat) {

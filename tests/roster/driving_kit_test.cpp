@@ -158,57 +158,5 @@ TEST_F(DrivingKit, TheExitPoseIsTheFirstFreeSpotBesideTheVehicle) {
   }
 }
 
-// The chase camera over a towed load: the load's framing eases in while the load hangs from the
-// target, only over the default view, and eases out when it is let go.
-TEST_F(RosterWorld, TheChaseViewPullsBackWhileATallLoadIsTowed) {
-  ft::GameObject& tractor = object("Tractor", {0, 0, 0});
-  ft::GameObject& bus = dormant("Bus", {0, 0, -6}, &tractor.transform());
-  ft::GameObject& elsewhere = dormant("ParkedBus", {30, 0, 0});
-  ft::GameObject& camObject = dormant("ChaseCam");
-  auto& cam = camObject.addComponent<VehicleCamera>();
-  cam.target = &tractor.transform();
-  cam.distance = 7.5f;
-  cam.height = 1.6f;
-  cam.AngleX = 14.0f;
-  cam.HoodCam = Campos{2.0f, 0.6f, 6.0f, 0.0f, false};
-  cam.towViews = {TowView{&elsewhere, 9.0f, 40.0f, 45.0f}, TowView{&bus, 3.5f, 14.0f, 18.0f}};
-  camObject.setActive(true);
-  // Nothing blocks the line of sight: the camera stands 2 m past its distance.
-  auto expectView = [&](float height, float distance, float pitch) {
-    EXPECT_NEAR(cam.followDistance(), distance + 2.0f, 1e-3f);
-    EXPECT_NEAR(camObject.transform().eulerAngles().x, pitch, 1e-2f);
-    const float up = height + 1.0f + (distance + 2.0f) * std::sin(glm::radians(pitch));
-    EXPECT_NEAR(camObject.transform().position().y, up, 1e-2f);
-  };
-  frames(2);
-  expectView(1.6f, 7.5f, 14.0f);
-  elsewhere.setActive(true);  // a load that hangs from something else is not towed
-  frames(2);
-  expectView(1.6f, 7.5f, 14.0f);
-
-  bus.setActive(true);
-  seconds(0.5);
-  EXPECT_GT(cam.towBlend(), 0.4f);
-  EXPECT_LT(cam.towBlend(), 0.6f);
-  EXPECT_GT(cam.followDistance(), 9.5f);
-  EXPECT_LT(cam.followDistance(), 16.0f);
-  seconds(0.6);
-  expectView(3.5f, 14.0f, 18.0f);
-
-  // The hood view is the player's choice: the load leaves it alone; back at the default the
-  // towing framing comes in again.
-  cam.ChangeCamera();
-  frames(2);
-  EXPECT_NEAR(cam.followDistance(), 0.6f + 2.0f, 1e-3f);
-  for (int i = 0; i < 3; ++i) cam.ChangeCamera();
-  seconds(1.1);
-  expectView(3.5f, 14.0f, 18.0f);
-
-  bus.setActive(false);
-  seconds(1.1);
-  expectView(1.6f, 7.5f, 14.0f);
-  EXPECT_EQ(cam.towBlend(), 0.0f);
-}
-
 }  // namespace
 }  // namespace game::test

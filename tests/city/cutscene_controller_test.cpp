@@ -56,6 +56,31 @@ TEST_F(Cutscenes, PlayInOrderForFiveSecondsWithTheClockHeld) {
   EXPECT_FALSE(cuts->cutsceneAvailable());
 }
 
+TEST_F(Cutscenes, TheHudPartsItListsAreHiddenWhileItPlaysAndComeBackAsTheyWere) {
+  ft::GameObject& timerBar = object("TimerBar");
+  ft::GameObject& counter = dormant("Counter");  // hidden before: stays hidden after
+  cuts->hideDuring = {&timerBar, &counter};
+  for (bool skipIt : {false, true}) {
+    SCOPED_TRACE(skipIt ? "skipped" : "to its end");
+    cuts->index = 0;
+    play();
+    frames(2);
+    EXPECT_FALSE(timerBar.activeSelf());
+    if (skipIt) cuts->skipCutscene();
+    seconds(skipIt ? 0.1 : 5.2);
+    EXPECT_FALSE(cuts->playing());
+    EXPECT_TRUE(timerBar.activeSelf());
+    EXPECT_FALSE(counter.activeSelf());
+  }
+  // A level ending during one: the HUD comes back under the result panel.
+  cuts->index = 0;
+  play();
+  seconds(1);
+  level->LevelFailed(gameController::timeFail);
+  frames(2);
+  EXPECT_TRUE(timerBar.activeSelf());
+}
+
 TEST(CutsceneLevels, AvailableOnlyWhenTheLevelsGroupHasTheNextOne) {
   struct Case {
     int level;

@@ -125,13 +125,48 @@ TEST_F(Traffic, ACarWaitsForWhatStandsInItsLaneAndDrivesOnWhenItGoes) {
       EXPECT_GT(gap, 4.0f);
       EXPECT_LT(gap, openWorldVehicles_module::kLookAhead + 3.0f);
       at("/Blocker").setActive(false);
-      seconds(2);
+      seconds(3);  // pulling away at a car's pace
       EXPECT_TRUE(mover(0).isMoving());
       EXPECT_GT(std::abs(at("/Cars/Car0").transform().position().z - z), 10.0f);
     } else {
       EXPECT_GT(gap, 10.0f);  // past it
     }
   }
+}
+
+// Behind a slower car the traffic car slows to its pace at a distance and follows it, instead of
+// stopping behind it and setting off again at full speed over and over.
+TEST_F(Traffic, ACarCatchingUpWithASlowerOneFollowsItWithoutStopping) {
+  load(R"({"objects": [
+  {"name": "Ground", "position": [0, -0.5, 0], "scale": [1000, 1, 1000], "components": [{"type": "BoxCollider"}]},
+  {"name": "Paths", "children": [{"name": "Lane", "components": [{"type": "WaypointPath"}], "children": [
+    {"name": "W0", "position": [0, 0, -200]}, {"name": "W1", "position": [0, 0, 200]}]}]},
+  {"name": "Cars", "children": [{"name": "Car0", "layer": "traffic", "components": [
+    {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "center": [0, 0.8, 0], "size": [1.8, 1.3, 4]},
+    {"type": "PathMover", "speed": 8, "loop": false}]}]},
+  {"name": "Slow", "layer": "traffic", "position": [0, 0, 500], "components": [
+    {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "center": [0, 0.8, 0], "size": [1.8, 1.3, 4]}]},
+  {"name": "Traffic", "components": [{"type": "openWorldVehicles_module", "pkgs": "/Paths", "cars": "/Cars", "perWayP": 1}]}]})");
+  seconds(0.8);  // placed at one end of the lane or the other, and started
+  ASSERT_TRUE(mover(0).isMoving());
+  ft::Transform& car = at("/Cars/Car0").transform();
+  ft::Transform& slow = at("/Slow").transform();
+  const glm::vec3 way = car.forward();
+  slow.setPosition(car.position() + way * 25.0f);
+  slow.setRotation(car.rotation());
+  int stops = 0;
+  bool wasMoving = true;
+  for (int f = 0; f < 12 * 60; ++f) {
+    slow.setPosition(slow.position() + way * (4.0f / 60.0f));
+    frames(1);
+    if (wasMoving && !mover(0).isMoving()) ++stops;
+    wasMoving = mover(0).isMoving();
+  }
+  EXPECT_EQ(stops, 0);
+  EXPECT_NEAR(mover(0).speed, 4.0f, 0.6f) << "at the pace of the car ahead";
+  const float gap = glm::length(slow.position() - car.position());
+  EXPECT_GT(gap, openWorldVehicles_module::kLookAhead);
+  EXPECT_LT(gap, openWorldVehicles_module::kSlowAhead + 4.0f);
 }
 
 TEST_F(CityWorld, TheStraightCarTheWheelsAndAFire) {

@@ -195,6 +195,21 @@ TEST(ContentNumbers, AssetSizesAreCheckedBeforeAnythingIsMade) {
   }
 }
 
+// Memory that runs out while an asset is made is a refusal of that asset, named where it is, not a
+// crash: a loader that cannot get its memory (here one made to fail) stops the load with one line.
+TEST(ContentLimits, AnAssetThatRunsOutOfMemoryIsRefusedByName) {
+  registerAssetKind("hungry",
+                    [](const std::string&, const json&, const Pack&) -> std::shared_ptr<const void> {
+                      throw std::bad_alloc();
+                    });
+  ScratchPack pack;
+  pack.write("assets.json", "{\n\"hungry\": {\"big\": {}}}");
+  std::string why = pack.refusal();
+  EXPECT_NE(why.find("assets.json:2"), std::string::npos) << why;
+  EXPECT_NE(why.find("hungry big"), std::string::npos) << why;
+  EXPECT_NE(why.find("out of memory while the asset was built"), std::string::npos) << why;
+}
+
 TEST(OneLineErrors, ControlBytesFromContentAreEscapedInErrorsAndLogLines) {
   // A key holding a line break once forged a second line "the pack is valid".
   World w;

@@ -8,6 +8,7 @@
 #include "frontend_fixture.h"
 #include "game/frontend/panelStack.h"
 #include "platform/input.h"
+#include "platform/log.h"
 
 namespace fttest {
 namespace {
@@ -176,6 +177,43 @@ TEST_F(PanelStack, TheBackKeyIsNotItsOwnWhileAScreenOverItTakesThePresses) {
   ad.setActive(false);
   tapBack();
   EXPECT_TRUE(shown("/Asked"));
+}
+
+// A level's own dialogs join the shared canvas's stack: back closes them newest first with the
+// canvas's panels, running their own close.
+TEST_F(PanelStack, PanelsAddedByALevelCloseWithTheOthers) {
+  scene(R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}, {"type": "panelStack",
+      "panels": [{"panel": "/Canvas/A"}],
+      "onBack": [{"target": "/Asked@panelSwitch", "method": "SetActive", "arg": true}]}],
+     "children": [{"name": "Offer", "active": false}, {"name": "NoCash", "active": false}, {"name": "A", "active": false}]},
+    {"name": "Level", "components": [{"type": "panelStackEntries", "stack": "/Canvas@panelStack",
+      "panels": [{"panel": "/Canvas/Offer"},
+                 {"panel": "/Canvas/NoCash", "onClose": [{"target": "/Flag@panelSwitch", "method": "SetActive", "arg": true}]}]}]},
+    {"name": "Orphan", "components": [{"type": "panelStackEntries", "panels": [{"panel": "/Canvas/Offer"}]}]},
+    {"name": "Flag", "active": false, "components": [{"type": "panelSwitch"}]},
+    {"name": "Asked", "active": false, "components": [{"type": "panelSwitch"}]}]})");
+  frame();
+  game::panelStack& s = get<game::panelStack>("/Canvas");
+  EXPECT_EQ(s.panels.size(), 3u) << "added once, by the entries that name a stack";
+  EXPECT_TRUE(ft::log::capturedContains("/Orphan@panelStackEntries: field 'stack'"));
+  show("/Canvas/A", true);
+  frame();
+  show("/Canvas/Offer", true);
+  frame();
+  EXPECT_EQ(s.top(), &at("/Canvas/Offer"));
+  EXPECT_GT(index("/Canvas/Offer"), index("/Canvas/A")) << "raised like the canvas's own";
+  s.back();
+  EXPECT_FALSE(shown("/Canvas/Offer"));
+  EXPECT_TRUE(shown("/Canvas/A"));
+  show("/Canvas/NoCash", true);
+  frame();
+  s.back();
+  EXPECT_TRUE(shown("/Flag")) << "its own close ran";
+  show("/Canvas/NoCash", false);
+  s.back();
+  EXPECT_FALSE(shown("/Canvas/A"));
+  EXPECT_FALSE(shown("/Asked"));
 }
 
 }  // namespace

@@ -87,7 +87,9 @@ class PassInParts {
   long total_, done_ = 0;
   int parts_, next_ = 1;
 };
+// Up to four parts, none under this many triangles (a flush has a cost of its own).
 constexpr int kMainPassParts = 4;
+constexpr long kTrianglesPerPart = 8000;
 
 }  // namespace
 
@@ -578,7 +580,8 @@ void SceneRenderer::drawCamera(World& w, Camera& cam, glm::ivec2 size, const Ren
   long opaqueTriangles = 0;
   for (const Batch& b : batches)
     if (b.firstInstance < opaque.size()) opaqueTriangles += long(b.gpu->count / 3) * long(b.instances);
-  PassInParts parts(opaqueTriangles, kMainPassParts);
+  PassInParts parts(opaqueTriangles,
+                    int(std::clamp(opaqueTriangles / kTrianglesPerPart, 1L, long(kMainPassParts))));
   std::size_t firstTranslucent = 0;
   for (; firstTranslucent < batches.size(); ++firstTranslucent) {
     const Batch& b = batches[firstTranslucent];

@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
+#include "platform/world.h"
 
 namespace game {
 
@@ -61,6 +62,7 @@ ft::Sequence openWorldVehicles_module::place() {
       mover->startMoving();
       started_.emplace_back(mover);
       waiting_.push_back(0);
+      pace_.push_back(mover->speed);
       carIndex += 1;
     }
   }
@@ -70,21 +72,34 @@ void openWorldVehicles_module::update() {
   // The player's cars, the walkers (default layer) and the other traffic; not the pavements or the
   // pedestrians on them, whom the lanes never cross.
   const ft::LayerMask mask = (1u << 0) | (1u << kCarLayer) | (1u << kTrafficLayer);
+  const float dt = ft::Time::deltaTime();
   for (std::size_t i = 0; i < started_.size(); ++i) {
     ft::PathMover* mover = started_[i].get();
     if (!mover || !mover->isActiveAndEnabled()) continue;
     const ft::Transform& car = mover->transform();
     const glm::vec3 from = car.position() + glm::vec3(0.0f, kLookHeight, 0.0f);
-    const bool blocked =
-        ft::Physics::sphereCast(from, kLookRadius, car.forward(), kLookAhead, mask, ft::QueryTriggers::Ignore)
-            .has_value();
-    if (blocked && !waiting_[i] && mover->isMoving()) {
-      mover->stopMoving();
-      waiting_[i] = 1;
-    } else if (!blocked && waiting_[i]) {
+    const auto hit = ft::Physics::sphereCast(from, kLookRadius, car.forward(), kSlowAhead, mask,
+                                             ft::QueryTriggers::Ignore);
+    const float gap = hit ? hit->distance : kSlowAhead;
+    if (gap < kLookAhead) {
+      if (!waiting_[i] && mover->isMoving()) {
+        mover->stopMoving();
+        waiting_[i] = 1;
+      }
+      continue;
+    }
+    // Its pace scaled down over the last stretch before what is ahead (a fifth of it at the
+    // stopping distance), reached at a car's rates.
+    const float wanted =
+        pace_[i] * std::clamp(0.2f + 0.8f * (gap - kLookAhead) / (kSlowAhead - kLookAhead), 0.2f, 1.0f);
+    if (waiting_[i]) {
+      mover->setSpeed(0.0f);
       mover->resumeMoving();
       waiting_[i] = 0;
     }
+    const float now = mover->speed;
+    mover->setSpeed(wanted > now ? std::min(wanted, now + kAcceleration * dt)
+                                 : std::max(wanted, now - kBraking * dt));
   }
 }
 

@@ -2,7 +2,9 @@
 // the scene starts. Each path takes perWayP cars (fewer when it has fewer waypoints), each starting
 // on a waypoint of its own; cars left over stay where the scene put them. A traffic car waits while
 // something stands in its lane just ahead (the player's car at a kerb stop, a walker, the traffic
-// car in front), and drives on when the way is clear: traffic never shoves the player's car.
+// car in front), and drives on when the way is clear: traffic never shoves the player's car. It
+// slows down as it closes on what is ahead and pulls away again at a car's pace, so a queue
+// behind a stopped car closes up and moves off smoothly instead of in jerks.
 #pragma once
 
 #include <random>
@@ -23,8 +25,12 @@ class openWorldVehicles_module : public ft::Component {
   int carIndex = 0;
   std::vector<int> arrayWayP;  // start waypoints already taken on the current path
 
-  // How far ahead of its middle a traffic car looks, and the layers it waits for.
+  // How far ahead of its middle a traffic car stops for what it meets, how far ahead it starts to
+  // slow down for it, and the layers it waits for.
   static constexpr float kLookAhead = 7.0f;
+  static constexpr float kSlowAhead = 16.0f;
+  static constexpr float kAcceleration = 3.0f;  // m/s² pulling away
+  static constexpr float kBraking = 6.0f;       // m/s² slowing down
   static constexpr float kLookRadius = 0.7f;
   static constexpr float kLookHeight = 1.0f;  // the sweep clears the kerbs
   static constexpr int kCarLayer = 9, kTrafficLayer = 13;
@@ -39,6 +45,7 @@ class openWorldVehicles_module : public ft::Component {
   std::mt19937 rng_{ft::randomSeed()};
   std::vector<ft::Ref<ft::PathMover>> started_;  // the cars put on a path, in order
   std::vector<char> waiting_;                    // car i is held by something in its way
+  std::vector<float> pace_;                      // car i's own speed, set on its mover at the start
 };
 
 }  // namespace game

@@ -85,6 +85,9 @@ void cutsceneController::hideView() {
   if (cam) cam->setActive(false);
   if (skipButton) skipButton->setActive(false);
   if (tempTrans) tempTrans->gameObject().setActive(false);
+  for (auto& o : hidden_)
+    if (o) o->setActive(true);
+  hidden_.clear();
 }
 
 ft::Sequence cutsceneController::play(OnTaskComplete callback) {
@@ -95,6 +98,12 @@ ft::Sequence cutsceneController::play(OnTaskComplete callback) {
   if (timeController::instance) timeController::instance->start_ = false;
   if (cam) cam->setActive(true);
   if (skipButton) skipButton->setActive(true);
+  hidden_.clear();
+  for (auto& o : hideDuring)
+    if (o && o->activeSelf()) {
+      o->setActive(false);
+      hidden_.push_back(o);
+    }
 
   double left = length;
   bool paused = false;
@@ -130,6 +139,7 @@ FT_COMPONENT(cutsceneController) {
   t.field("skipButton", &cutsceneController::skipButton);
   t.field("length", &cutsceneController::length);
   t.field("onCutsceneEnd", &cutsceneController::onCutsceneEnd);
+  t.field("hideDuring", &cutsceneController::hideDuring);
   t.property<bool>(
       "playing", [](const cutsceneController& c) { return c.playing(); }, nullptr);
   t.method("cutsceneAvailable", &cutsceneController::cutsceneAvailable);

@@ -4,10 +4,12 @@
 // clock stands still; the player may skip it. Whatever way it ends (its time is over, it is skipped,
 // or the level ends during it) the cutscene camera and object are hidden again and the level clock
 // is left as it was before the cutscene; after a level end the callback waits until play goes on
-// (a continue after a video) and never runs while a result panel is shown.
+// (a continue after a video) and never runs while a result panel is shown. The HUD parts it lists
+// are out of the picture while it plays.
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/events.h"
 #include "platform/object.h"
@@ -28,6 +30,9 @@ class cutsceneController : public ft::Component {
   ft::Ref<ft::GameObject> skipButton;    // shown while a cutscene plays; its click skips it
   float length = 5.0f;                   // game seconds a cutscene lasts
   ft::EventList onCutsceneEnd;           // scene wiring run after every cutscene's callback
+  // Hidden while a cutscene plays (the HUD's timer, cash and counters), then each shown again as
+  // it was when the cutscene began.
+  std::vector<ft::Ref<ft::GameObject>> hideDuring;
 
   void awake() override;
   void onDestroy() override;
@@ -47,6 +52,7 @@ class cutsceneController : public ft::Component {
 
   bool playing_ = false;
   bool skipped_ = false;
+  std::vector<ft::Ref<ft::GameObject>> hidden_;  // of hideDuring, those that were shown
 };
 
 }  // namespace game

@@ -19,6 +19,11 @@
 //     pivot point = anchor box lerped by pivot + anchoredPosition
 //   The Transform's local scale (x, y) scales the element and its children about the pivot point;
 //   the Transform's position and rotation are not used by UI layout.
+//   A nested Canvas lays out with the canvas above it, unless it has ownScale: then its rect is laid
+//   out in its parent like any element, and its subtree in its own canvas units, its own
+//   referenceResolution fitted to that rect (in pixels) by its own scaleMode and
+//   matchWidthOrHeight. Its units have their origin at the bottom-left corner of the screen like a
+//   root canvas's, so rect(), screenToCanvas() and canvasScale() of an element under it speak them.
 //
 // Draw and hit order
 //   Root canvases by sortingOrder (higher on top; equal orders: later in the hierarchy on top, the
@@ -105,12 +110,17 @@ class Canvas final : public Component {
   // Only MatchWidthOrHeight uses it.
   float matchWidthOrHeight = 0.5f;
   int sortingOrder = 0;
+  // A nested canvas only: scale its subtree on its own (see Layout at the top of this file), for
+  // example to keep touch controls at a thumb's size on a screen the parent canvas shrinks for.
+  bool ownScale = false;
 
-  // Screen pixels per canvas unit for the current screen of this canvas's world.
+  // Screen pixels per canvas unit of this canvas's subtree: for a root canvas from the current
+  // screen of its world, for a nested one with ownScale from its rect, for any other nested one the
+  // scale of the canvas it lays out with.
   float scaleFactor() const;
   // True when no Canvas sits above this one (a nested canvas lays out and draws with its root).
   bool isRootCanvas() const;
-  // The canvas's own size in canvas units (the screen divided by the scale).
+  // The canvas's own size in its canvas units (a root canvas: the screen divided by the scale).
   glm::vec2 size() const;
 
   void onEnable() override;

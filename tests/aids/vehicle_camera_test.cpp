@@ -1,5 +1,6 @@
 // The chase camera: its distance with and without something in the line of sight, the yaw that
-// follows the vehicle, the preset views and the fixed viewpoints stepped with C.
+// follows the vehicle, the preset views, the fixed viewpoints stepped with C and the framing of a
+// towed load.
 #include <cmath>
 
 #include "aids_fixture.h"
@@ -170,6 +171,55 @@ TEST_F(ChaseCamera, EarlierCameraUsesItsFixedPitchAndPlainDistance) {
   const glm::vec3 pivot = car->position() + glm::vec3(0, old.height, 0);
   EXPECT_NEAR(glm::distance(old.transform().position(), pivot), old.distance, 0.02f);
   EXPECT_NEAR(ft::eulerFromQuat(old.transform().rotation()).x, 20.0f, 0.01f);
+}
+
+// A towed load's framing eases in while the load hangs from the target, over the default view
+// only, and eases out when the load is let go.
+TEST_F(ChaseCamera, PullsBackWhileATallLoadIsTowed) {
+  ft::GameObject& bus = object("Bus", {0, 0, -6}, car);
+  ft::GameObject& elsewhere = object("ParkedBus", {30, 0, 0});
+  bus.setActive(false);
+  elsewhere.setActive(false);
+  cam->distance = 7.5f;
+  cam->height = 1.6f;
+  cam->AngleX = cam->Angle_x_r = 14.0f;
+  cam->HoodCam = Campos{2.0f, 0.6f, 6.0f, 0.0f, false};
+  cam->towViews = {TowView{&elsewhere, 9.0f, 40.0f, 45.0f}, TowView{&bus, 3.5f, 14.0f, 18.0f}};
+  // Nothing blocks the line of sight: the camera stands 2 m past its distance.
+  auto expectView = [&](float height, float distance, float pitch) {
+    EXPECT_NEAR(cam->followDistance(), distance + 2.0f, 1e-3f);
+    EXPECT_NEAR(ft::eulerFromQuat(cam->transform().rotation()).x, pitch, 1e-2f);
+    const float up = height + 1.0f + (distance + 2.0f) * std::sin(glm::radians(pitch));
+    EXPECT_NEAR(cam->transform().position().y, up, 1e-2f);
+  };
+  frames(2);
+  expectView(1.6f, 7.5f, 14.0f);
+  elsewhere.setActive(true);  // a load that hangs from something else is not towed
+  frames(2);
+  expectView(1.6f, 7.5f, 14.0f);
+
+  bus.setActive(true);
+  seconds(0.5);
+  EXPECT_GT(cam->towBlend(), 0.4f);
+  EXPECT_LT(cam->towBlend(), 0.6f);
+  EXPECT_GT(cam->followDistance(), 9.5f);
+  EXPECT_LT(cam->followDistance(), 16.0f);
+  seconds(0.6);
+  expectView(3.5f, 14.0f, 18.0f);
+
+  // The hood view is the player's choice: the load leaves it alone; back at the default the
+  // towing framing comes in again.
+  cam->ChangeCamera();
+  frames(2);
+  EXPECT_NEAR(cam->followDistance(), 0.6f + 2.0f, 1e-3f);
+  for (int i = 0; i < 3; ++i) cam->ChangeCamera();
+  seconds(1.1);
+  expectView(3.5f, 14.0f, 18.0f);
+
+  bus.setActive(false);
+  seconds(1.1);
+  expectView(1.6f, 7.5f, 14.0f);
+  EXPECT_EQ(cam->towBlend(), 0.0f);
 }
 
 }  // namespace

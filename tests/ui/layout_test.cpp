@@ -150,6 +150,44 @@ TEST_F(Layout, FitInsideKeepsCornersInTheCornersOfAPortraitScreen) {
   EXPECT_NEAR(c->size().x, 720.0f, 1e-3f);
 }
 
+TEST_F(Layout, ANestedCanvasWithOwnScaleFitsItsReferenceToItsRect) {
+  // A portrait phone: the root fits its 1280x720 reference at 0.5625.
+  ft::Screen::set(*world, 720, 1280);
+  root->getComponent<ft::Canvas>()->scaleMode = ft::CanvasScaleMode::FitInside;
+  // The right half of the screen, 360x1280 px, scaled on its own: 840x720 fits it at 360/840.
+  auto& padRect = rt(*root, {.5f, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
+  auto& pad = padRect.gameObject().addComponent<ft::Canvas>();
+  pad.ownScale = true;
+  pad.scaleMode = ft::CanvasScaleMode::FitInside;
+  pad.referenceResolution = {840, 720};
+  const float k = 360.0f / 840.0f;
+  EXPECT_NEAR(pad.scaleFactor(), k, 1e-6f);
+  EXPECT_NEAR(pad.size().x, 840.0f, 1e-2f);
+  EXPECT_NEAR(pad.size().y, 1280.0f / k, 1e-2f);
+  expectRect(padRect.screenRect(), 360, 0, 360, 1280);
+
+  // Its children lay out in its units, from its own corners.
+  auto& corner = rt(padRect.gameObject(), {0, 0}, {0, 0}, {0, 0}, {10, 10}, {130, 130});
+  auto& topRight = rt(padRect.gameObject(), {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50});
+  expectRect(corner.screenRect(), 360 + 10 * k, 1280 - 140 * k, 130 * k, 130 * k);
+  expectRect(topRight.screenRect(), 720 - 110 * k, 10 * k, 100 * k, 50 * k);
+  EXPECT_NEAR(corner.canvasScale(), k, 1e-6f);
+  // A screen point reads in the same units as the child's rect (a joystick's drag, a scrollbar).
+  Rect px = corner.screenRect();
+  glm::vec2 centre = corner.screenToCanvas({px.x + px.width / 2, px.y + px.height / 2});
+  EXPECT_NEAR(centre.x, corner.rect().center().x, 1e-3f);
+  EXPECT_NEAR(centre.y, corner.rect().center().y, 1e-3f);
+  // Presses find the child where it is drawn.
+  ft::Image& img = corner.gameObject().addComponent<ft::Image>();
+  EXPECT_EQ(ft::raycastUi(*world, {px.x + 2, px.y + 2}).graphic, &img);
+  EXPECT_FALSE(ft::raycastUi(*world, {px.x + px.width + 2, px.y + 2}));
+
+  // Without ownScale a nested canvas lays out with its root.
+  pad.ownScale = false;
+  EXPECT_NEAR(pad.scaleFactor(), 0.5625f, 1e-6f);
+  expectRect(corner.screenRect(), 360 + 10 * 0.5625f, 1280 - 140 * 0.5625f, 130 * 0.5625f, 130 * 0.5625f);
+}
+
 TEST_F(Layout, WithoutACanvasScreenPixelsAreTheUnits) {
   ft::GameObject& loose = world->createObject("Loose");
   auto& r = loose.addComponent<ft::RectTransform>();

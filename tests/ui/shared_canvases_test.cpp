@@ -7,7 +7,11 @@
 //     two controls of one panel with exactly the same rect are alternatives the game shows in turn
 //     (Buy or Select);
 //   - every text with something to show lies inside the screen and fits its box, at the player's
-//     largest text size as well as the normal one, measured with the font the game draws with.
+//     largest text size as well as the normal one, measured with the font the game draws with;
+//   - the on-screen driving and walking controls stay clear of the buttons the canvas always shows
+//     (pause, objective), whichever of their groups is on, at every touch size and for either hand
+//     the player may set, and keep a thumb's size upright: on a portrait screen at least 85% of
+//     their size on the same screen turned to landscape.
 // Scenes are built without running any hook, so what is checked is the layout the files give.
 #include <gtest/gtest.h>
 
@@ -19,6 +23,8 @@
 #include "engine/core/scene_build.h"
 #include "engine/core/world_impl.h"
 #include "engine/ui/text_layout.h"
+#include "game/frontend/touchControls.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/pack.h"
 #include "platform/settings.h"
@@ -38,6 +44,28 @@ struct Control {
   const ft::GameObject* object;
   const ft::GameObject* panel;
 };
+
+bool isOnScreenControl(const ft::GameObject& o) {
+  return o.getComponent<ft::OnScreenControl>() != nullptr;
+}
+
+// The group of the on-screen control layer (the touchControls of ui/Controls) an object lies in:
+// Walk, Car, Tractor; nullptr outside the layer.
+const ft::GameObject* layerGroup(const ft::GameObject& o) {
+  const ft::GameObject* below = &o;
+  for (ft::Transform* p = o.transform().parent(); p; below = &p->gameObject(), p = p->parent())
+    if (p->gameObject().getComponent<game::touchControls>()) return below;
+  return nullptr;
+}
+
+// Two on-screen controls of which one lies in the layer and one outside it (a tool's Attach and
+// Work) are shown together when the layer's one is of a vehicle's group: those are switched off in
+// the file, the walking group is on.
+bool shownWithTheLayer(const ft::GameObject& a, const ft::GameObject& b) {
+  const ft::GameObject *ga = layerGroup(a), *gb = layerGroup(b);
+  if (!ga == !gb) return false;
+  return !(ga ? ga : gb)->activeSelf();
+}
 
 bool isControl(const ft::GameObject& o) {
   for (auto& c : o.components())
@@ -92,7 +120,10 @@ bool isAncestor(const ft::GameObject* a, const ft::GameObject* b) {
   return false;
 }
 
-void checkCanvas(const ft::GameObject& canvas, const Size& size, const ft::FontMetrics* font) {
+// `withTheLayer`: also the on-screen controls outside the layer against the layer's (the file's own
+// layout; the player's touch sizes scale the layer alone).
+void checkCanvas(const ft::GameObject& canvas, const Size& size, const ft::FontMetrics* font,
+                 bool withTheLayer = true) {
   std::vector<Control> controls;
   std::vector<const ft::Text*> texts;
   collect(canvas, &canvas, true, controls, texts);
@@ -103,7 +134,13 @@ void checkCanvas(const ft::GameObject& canvas, const Size& size, const ft::FontM
   for (std::size_t i = 0; i < controls.size(); ++i)
     for (std::size_t j = i + 1; j < controls.size(); ++j) {
       const Control &a = controls[i], &b = controls[j];
-      if (a.panel != b.panel || isAncestor(a.object, b.object) || isAncestor(b.object, a.object)) continue;
+      // Each group of the on-screen control layer (walking, the car, the tractor) is shown with the
+      // canvas's own buttons.
+      const bool oa = isOnScreenControl(*a.object), ob = isOnScreenControl(*b.object);
+      const bool together = a.panel == b.panel || (oa && !ob && b.panel == &canvas) ||
+                            (ob && !oa && a.panel == &canvas) ||
+                            (withTheLayer && oa && ob && shownWithTheLayer(*a.object, *b.object));
+      if (!together || isAncestor(a.object, b.object) || isAncestor(b.object, a.object)) continue;
       ft::Rect ra = a.object->getComponent<ft::RectTransform>()->screenRect();
       ft::Rect rb = b.object->getComponent<ft::RectTransform>()->screenRect();
       EXPECT_FALSE(overlap(ra, rb) && !same(ra, rb))
@@ -132,7 +169,7 @@ TEST_P(SharedCanvases, ControlsStayOnScreenApartAndTextsFitAtEveryWindowShape) {
   if (auto file = ft::FontMetrics::defaultFile(); !file.empty()) font = ft::FontMetrics::load(file);
   auto pack = ft::Pack::load(ft::contentRoot() / GetParam());
   ASSERT_FALSE(pack->settings.scenes.empty());
-  int canvases = 0;
+  int canvases = 0, onScreenControls = 0;
   for (const ft::SceneEntry& entry : pack->settings.scenes) {
     ft::World scratch(pack);
     scratch.internals().loading = true;  // built as the file says: no hook runs
@@ -142,15 +179,57 @@ TEST_P(SharedCanvases, ControlsStayOnScreenApartAndTextsFitAtEveryWindowShape) {
     std::vector<const ft::GameObject*> roots;
     for (auto& r : scene.roots) rootCanvases(*r, roots);
     canvases += int(roots.size());
-    for (const Size& size : kSizes) {
+    std::vector<const ft::GameObject*> sticks;
+    for (const ft::GameObject* canvas : roots)
+      for (ft::OnScreenControl* c : canvas->getComponentsInChildren<ft::OnScreenControl>(true))
+        sticks.push_back(&c->gameObject());
+    onScreenControls += int(sticks.size());
+    std::vector<std::vector<ft::Rect>> stickRects(std::size(kSizes));
+    for (std::size_t i = 0; i < std::size(kSizes); ++i) {
+      const Size& size = kSizes[i];
       ft::Screen::set(scratch, size.width, size.height);
       for (const ft::GameObject* canvas : roots) {
         SCOPED_TRACE(entry.name + " " + canvas->path() + " at " + std::to_string(size.width) + "x" +
                      std::to_string(size.height));
         checkCanvas(*canvas, size, font.get());
       }
+      for (const ft::GameObject* s : sticks)
+        stickRects[i].push_back(s->getComponent<ft::RectTransform>()->screenRect());
     }
+    // The player's touch sizes and hands, laid over the controls as a level starts.
+    for (const ft::GameObject* canvas : roots)
+      for (game::touchControls* tc : canvas->getComponentsInChildren<game::touchControls>(true)) {
+        tc->awake();
+        for (const char* touchSize : {"small", "medium", "large"})
+          for (bool leftHanded : {false, true}) {
+            ft::Settings::get().touchSize = touchSize;
+            ft::Settings::get().leftHanded = leftHanded;
+            tc->apply();
+            for (const Size& size : kSizes) {
+              ft::Screen::set(scratch, size.width, size.height);
+              SCOPED_TRACE(entry.name + " " + canvas->path() + " at " + std::to_string(size.width) + "x" +
+                           std::to_string(size.height) + ", " + touchSize +
+                           (leftHanded ? " left" : " right"));
+              checkCanvas(*canvas, size, nullptr, false);
+            }
+          }
+        ft::Settings::get() = ft::PlayerSettings{};
+        tc->apply();
+      }
+    // Each portrait size against the landscape one of the same two sides.
+    for (std::size_t up = 0; up < std::size(kSizes); ++up)
+      for (std::size_t flat = 0; flat < std::size(kSizes); ++flat) {
+        const Size &u = kSizes[up], &f = kSizes[flat];
+        if (u.height <= u.width || f.width != u.height || f.height != u.width) continue;
+        for (std::size_t k = 0; k < sticks.size(); ++k) {
+          const ft::Rect &a = stickRects[up][k], &b = stickRects[flat][k];
+          EXPECT_GE(std::min(a.width / b.width, a.height / b.height), 0.85f)
+              << entry.name << " " << sticks[k]->path() << " is " << str(a) << " at " << u.width << "x"
+              << u.height << " against " << str(b) << " at " << f.width << "x" << f.height;
+        }
+      }
   }
+  EXPECT_GT(onScreenControls, 0) << "the gameplay canvas's steering, pedals and stick";
   EXPECT_GE(canvases, 4) << "the menu, selection, gameplay and start-up canvases at least";
   if (!font) GTEST_SKIP() << "no font installed (fonts-dejavu-core): the texts' fit was not checked";
 }

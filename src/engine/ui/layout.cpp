@@ -22,10 +22,19 @@ Rect Frame::screenRect() const {
           c.height * canvasScale};
 }
 
+namespace {
+
+// The scale of a canvas's reference fitted to a size in pixels.
+float scaleIn(const Canvas& c, glm::vec2 pixels) {
+  return canvasScaleFor(pixels, c.referenceResolution, c.matchWidthOrHeight, c.scaleMode);
+}
+
+}  // namespace
+
 Frame rootFrame(const World& w, const Canvas* canvas) {
   ScreenState s = Screen::of(w);
   Frame f;
-  f.canvasScale = canvas ? canvas->scaleFactor() : 1.0f;
+  f.canvasScale = canvas ? scaleIn(*canvas, {float(s.width), float(s.height)}) : 1.0f;
   f.screenHeight = float(s.height);
   f.local = {0, 0, float(s.width) / f.canvasScale, float(s.height) / f.canvasScale};
   return f;
@@ -41,6 +50,26 @@ Frame childFrame(const Frame& p, const RectTransform& rt, glm::vec2 localScale) 
   c.scale = p.scale * localScale;
   c.local = {-rt.pivot.x * size.x, -rt.pivot.y * size.y, size.x, size.y};
   return c;
+}
+
+Frame ownScaleFrame(const Frame& laidOut, glm::vec2 pivot, const Canvas& canvas) {
+  Rect px = laidOut.screenRect();
+  Frame f = laidOut;
+  f.canvasScale = scaleIn(canvas, px.size());
+  glm::vec2 size = px.size() / f.canvasScale;
+  glm::vec2 corner{px.x / f.canvasScale, (f.screenHeight - px.y - px.height) / f.canvasScale};
+  f.origin = corner + pivot * size;
+  f.scale = glm::vec2(1.0f);
+  f.local = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  return f;
+}
+
+Frame enter(const Frame& parent, const GameObject& o) {
+  auto* rt = o.getComponent<RectTransform>();
+  Frame f = rt ? childFrame(parent, *rt, glm::vec2(o.transform().localScale())) : parent;
+  if (auto* c = o.getComponent<Canvas>(); c && c->ownScale)
+    f = ownScaleFrame(f, rt ? rt->pivot : glm::vec2(0.0f), *c);
+  return f;
 }
 
 GameObject* parentOf(const GameObject& o) {
@@ -70,11 +99,7 @@ Frame frameOf(const GameObject& o) {
   Frame f = rootFrame(o.world(), canvas);
   // Walk down from just below the canvas (or from the root itself when there is no canvas).
   std::size_t start = canvas ? canvasAt : chain.size();
-  for (std::size_t i = start; i-- > 0;) {
-    const GameObject& g = *chain[i];
-    if (auto* rt = g.getComponent<RectTransform>())
-      f = childFrame(f, *rt, glm::vec2(g.transform().localScale()));
-  }
+  for (std::size_t i = start; i-- > 0;) f = enter(f, *chain[i]);
   return f;
 }
 
@@ -99,9 +124,9 @@ float canvasScaleFor(glm::vec2 screen, glm::vec2 reference, float match, CanvasS
 }
 
 float Canvas::scaleFactor() const {
+  if (!isRootCanvas()) return frameOf(gameObject()).canvasScale;
   ScreenState s = Screen::of(world());
-  return canvasScaleFor({float(s.width), float(s.height)}, referenceResolution, matchWidthOrHeight,
-                        scaleMode);
+  return scaleIn(*this, {float(s.width), float(s.height)});
 }
 
 bool Canvas::isRootCanvas() const {
@@ -111,6 +136,7 @@ bool Canvas::isRootCanvas() const {
 }
 
 glm::vec2 Canvas::size() const {
+  if (!isRootCanvas()) return frameOf(gameObject()).local.size();
   ScreenState s = Screen::of(world());
   return glm::vec2(float(s.width), float(s.height)) / scaleFactor();
 }
@@ -141,8 +167,7 @@ Rect RectTransform::localRect() const {
 }
 
 float RectTransform::canvasScale() const {
-  const Canvas* c = rootCanvasOf(gameObject());
-  return c ? c->scaleFactor() : 1.0f;
+  return frameOf(gameObject()).canvasScale;
 }
 
 glm::vec2 RectTransform::screenToCanvas(glm::vec2 p) const {
@@ -199,9 +224,7 @@ Graphic* topGraphic(const GameObject& o, const Frame& f, glm::vec2 point) {
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     const GameObject& ch = **it;
     if (hidden(ch)) continue;
-    auto* rt = ch.getComponent<RectTransform>();
-    Frame cf = rt ? childFrame(f, *rt, glm::vec2(ch.transform().localScale())) : f;
-    if (Graphic* g = topGraphic(ch, cf, point)) return g;
+    if (Graphic* g = topGraphic(ch, enter(f, ch), point)) return g;
   }
   auto& comps = o.components();
   for (auto it = comps.rbegin(); it != comps.rend(); ++it) {

@@ -24,6 +24,12 @@ struct Frame {
 Frame rootFrame(const World& w, const Canvas* canvas);
 // The frame of an element laid out in its parent's frame.
 Frame childFrame(const Frame& parent, const RectTransform& rt, glm::vec2 localScale);
+// The frame of a nested canvas with ownScale whose rect was laid out as `laidOut`: the same rect in
+// the canvas's own units.
+Frame ownScaleFrame(const Frame& laidOut, glm::vec2 pivot, const Canvas& canvas);
+// The frame of an object below its parent's frame: its RectTransform, then its own scale when it
+// is a nested canvas with ownScale.
+Frame enter(const Frame& parent, const GameObject& o);
 // The frame of any object: from its root canvas (or the screen) down through the RectTransforms.
 Frame frameOf(const GameObject& o);
 // The root canvas above (or on) an object; nullptr when it lies on no canvas.

@@ -39,6 +39,7 @@ FT_COMPONENT(Canvas) {
   t.field("scaleMode", &Canvas::scaleMode);
   t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
   t.field("sortingOrder", &Canvas::sortingOrder);
+  t.field("ownScale", &Canvas::ownScale);
   t.onePerObject();
 }
 

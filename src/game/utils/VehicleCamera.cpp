@@ -78,6 +78,17 @@ void VehicleCamera::CameraSwitch(int swi) {
   viewpointChanged();
 }
 
+const TowView* VehicleCamera::currentTowView() const {
+  if (!target) return nullptr;
+  for (const TowView& v : towViews) {
+    ft::GameObject* load = v.load.get();
+    if (!load || !load->activeInHierarchy()) continue;
+    for (ft::Transform* p = load->transform().parent(); p; p = p->parent())
+      if (p == target.get()) return &v;
+  }
+  return nullptr;
+}
+
 void VehicleCamera::lateUpdate() {
   if (!target) return;
   ft::Transform& cam = transform();
@@ -96,14 +107,26 @@ void VehicleCamera::lateUpdate() {
     SetDefaultCam();
 
   if (ft::Input::getKeyDown(ft::KeyCode::C)) CameraSwitch();
+
+  // A towed load brings its framing in over the default view (the hood, wheel and top-down views
+  // are the player's choice and stay as they are).
+  const TowView* tow = CamNo == 0 ? currentTowView() : nullptr;
+  if (tow) lastTow_ = *tow;
+  const float step = towEaseTime > 0.0f ? dt / towEaseTime : 1.0f;
+  towBlend_ = CamNo == 0 ? glm::clamp(towBlend_ + (tow ? step : -step), 0.0f, 1.0f) : 0.0f;
+
   if (Switch >= 1 && camrig::flyToViewpoint(cam, cameraSwitchView, Switch, rotationSmooth, dt)) return;
 
+  const float b = glm::smoothstep(0.0f, 1.0f, towBlend_);
+  const float useHeight = glm::mix(height, lastTow_.CamHeight, b);
+  const float useDistance = glm::mix(distance, lastTow_.CamDistan, b);
+  const float pitch = Angle_x_r + b * (lastTow_.AngleX - AngleX);
   const float yaw = camrig::smoothDampAngle(cam.eulerAngles().y, target->eulerAngles().y + yRotation,
                                             yVelocity, smooth, dt);
-  cam.setEulerAngles({Angle_x_r, yaw, 0.0f});
+  cam.setEulerAngles({pitch, yaw, 0.0f});
   const glm::vec3 back = -cam.forward();
-  const glm::vec3 pivot = target->position() + glm::vec3(0.0f, height + 1.0f, 0.0f);
-  followDistance_ = camrig::blockedAt(pivot, back, distance, lineOfSightMask).value_or(distance + 2.0f);
+  const glm::vec3 pivot = target->position() + glm::vec3(0.0f, useHeight + 1.0f, 0.0f);
+  followDistance_ = camrig::blockedAt(pivot, back, useDistance, lineOfSightMask).value_or(useDistance + 2.0f);
   cam.setPosition(pivot + back * followDistance_);
 }
 
@@ -113,6 +136,13 @@ FT_RECORD(Campos) {
   t.field("AngleX", &Campos::AngleX);
   t.field("PosX", &Campos::PosX);
   t.field("TurnOn", &Campos::TurnOn);
+}
+
+FT_RECORD(TowView) {
+  t.field("load", &TowView::load);
+  t.field("CamHeight", &TowView::CamHeight);
+  t.field("CamDistan", &TowView::CamDistan);
+  t.field("AngleX", &TowView::AngleX);
 }
 
 FT_COMPONENT(VehicleCamera) {
@@ -137,6 +167,10 @@ FT_COMPONENT(VehicleCamera) {
   t.field("vehicleNo", &VehicleCamera::vehicleNo);
   t.field("balanceAx", &VehicleCamera::balanceAx);
   t.field("CamNo", &VehicleCamera::CamNo);
+  t.field("towViews", &VehicleCamera::towViews);
+  t.field("towEaseTime", &VehicleCamera::towEaseTime);
+  t.property<float>(
+      "towBlend", [](const VehicleCamera& c) { return c.towBlend(); }, nullptr);
   t.property<float>(
       "followDistance", [](const VehicleCamera& c) { return c.followDistance(); }, nullptr);
   t.method("SetHoodCam", &VehicleCamera::SetHoodCam);

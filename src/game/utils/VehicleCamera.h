@@ -19,6 +19,16 @@ struct Campos {
   bool TurnOn = false;  // apply this preset at the next frame (an authoring toggle)
 };
 
+// The follow framing while the vehicle tows a load: while `load` is active and hangs from the
+// target, the default view eases to this height, distance and pitch, so that a tall load (a bus on
+// a flatbed) does not fill the view of the road ahead.
+struct TowView {
+  ft::Ref<ft::GameObject> load;
+  float CamHeight = 0;
+  float CamDistan = 0;
+  float AngleX = 0;
+};
+
 class VehicleCamera : public ft::Component {
  public:
   ft::Ref<ft::Transform> target;
@@ -39,6 +49,10 @@ class VehicleCamera : public ft::Component {
   int vehicleNo = 0;
   bool balanceAx = false;  // re-base the pitch on the target's next frame
   int CamNo = 0;           // position in the preset cycle
+  // Framings for towed loads (the first one whose load is towed applies) and the time the view
+  // takes to ease between the plain and the towing framing, seconds.
+  std::vector<TowView> towViews;
+  float towEaseTime = 1.0f;
 
   void awake() override;
   void start() override;
@@ -59,11 +73,17 @@ class VehicleCamera : public ft::Component {
 
   // The distance from the pivot at which the camera stood in the last follow frame.
   float followDistance() const { return followDistance_; }
+  // How far the follow view has eased into a towing framing: 0 plain, 1 fully.
+  float towBlend() const { return towBlend_; }
+  // The framing of the load the target tows now; nullptr when it tows none of them.
+  const TowView* currentTowView() const;
 
  private:
   void applyPreset(const Campos& p);
   void viewpointChanged();
   float followDistance_ = 0.0f;
+  float towBlend_ = 0.0f;
+  TowView lastTow_;  // the framing eased from when the load is let go
 };
 
 }  // namespace game

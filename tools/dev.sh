@@ -11,6 +11,8 @@
 #   tools/dev.sh format [--check] write (or check) the packs' JSON files in canonical form
 #   tools/dev.sh deps             only install what is missing
 set -euo pipefail
+# The sanitizer builds' leak check (see the test step).
+ASAN_LEAKS="detect_leaks=1:intercept_tls_get_addr=0"
 cd "$(dirname "$0")/.."
 
 mapfile -t PACKAGES < <(grep -v -e '^#' -e '^[[:space:]]*$' tools/packages.txt)
@@ -78,13 +80,15 @@ case "${1:-play}" in
     ctest --preset release -j "$(jobs)"
     # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
     build asan
-    # LeakSanitizer's own stop-the-world tracer now and then crashes at exit in a process with
-    # many idle driver threads ("LeakSanitizer has encountered a fatal error", not a leak
-    # report): when that is in the log, the failed tests run once more, and must pass then.
-    if ! ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j "$(jobs)"; then
+    # LeakSanitizer's own stop-the-world tracer now and then crashes at exit while it reads the
+    # dynamic thread-local blocks of the GL driver's idle threads ("LeakSanitizer has encountered
+    # a fatal error", not a leak report). It is told not to follow those blocks
+    # (intercept_tls_get_addr=0, $ASAN_LEAKS); should the tracer crash all the same, the failed
+    # tests run once more, and must pass then.
+    if ! ASAN_OPTIONS="$ASAN_LEAKS" ctest --preset asan -j "$(jobs)"; then
       grep -q "LeakSanitizer has encountered a fatal error" build/asan/Testing/Temporary/LastTest.log || exit 1
       echo "asan: LeakSanitizer's tracer crashed; running the failed tests once more"
-      ASAN_OPTIONS=detect_leaks=1 ctest --preset asan --rerun-failed -j "$(jobs)"
+      ASAN_OPTIONS="$ASAN_LEAKS" ctest --preset asan --rerun-failed -j "$(jobs)"
     fi
     # The ad networks and the configuration service call back from threads of their own: their
     # tests (only those: tests/ads) once more under ThreadSanitizer.

@@ -9,9 +9,9 @@
 //   - every text with something to show lies inside the screen and fits its box, at the player's
 //     largest text size as well as the normal one, measured with the font the game draws with;
 //   - the on-screen driving and walking controls stay clear of the buttons the canvas always shows
-//     (pause, objective), whichever of their groups is on, at every touch size and for either hand
-//     the player may set, and keep a thumb's size upright: on a portrait screen at least 85% of
-//     their size on the same screen turned to landscape.
+//     (pause, objective) and of the tool buttons shown with them (Attach, Work), whichever of their
+//     groups is on, at every touch size and for either hand the player may set, and keep a thumb's size
+//     upright: on a portrait screen at least 85% of their size on the same screen turned to landscape.
 // Scenes are built without running any hook, so what is checked is the layout the files give.
 #include <gtest/gtest.h>
 
@@ -120,10 +120,7 @@ bool isAncestor(const ft::GameObject* a, const ft::GameObject* b) {
   return false;
 }
 
-// `withTheLayer`: also the on-screen controls outside the layer against the layer's (the file's own
-// layout; the player's touch sizes scale the layer alone).
-void checkCanvas(const ft::GameObject& canvas, const Size& size, const ft::FontMetrics* font,
-                 bool withTheLayer = true) {
+void checkCanvas(const ft::GameObject& canvas, const Size& size, const ft::FontMetrics* font) {
   std::vector<Control> controls;
   std::vector<const ft::Text*> texts;
   collect(canvas, &canvas, true, controls, texts);
@@ -139,7 +136,7 @@ void checkCanvas(const ft::GameObject& canvas, const Size& size, const ft::FontM
       const bool oa = isOnScreenControl(*a.object), ob = isOnScreenControl(*b.object);
       const bool together = a.panel == b.panel || (oa && !ob && b.panel == &canvas) ||
                             (ob && !oa && a.panel == &canvas) ||
-                            (withTheLayer && oa && ob && shownWithTheLayer(*a.object, *b.object));
+                            (oa && ob && shownWithTheLayer(*a.object, *b.object));
       if (!together || isAncestor(a.object, b.object) || isAncestor(b.object, a.object)) continue;
       ft::Rect ra = a.object->getComponent<ft::RectTransform>()->screenRect();
       ft::Rect rb = b.object->getComponent<ft::RectTransform>()->screenRect();
@@ -210,7 +207,7 @@ TEST_P(SharedCanvases, ControlsStayOnScreenApartAndTextsFitAtEveryWindowShape) {
               SCOPED_TRACE(entry.name + " " + canvas->path() + " at " + std::to_string(size.width) + "x" +
                            std::to_string(size.height) + ", " + touchSize +
                            (leftHanded ? " left" : " right"));
-              checkCanvas(*canvas, size, nullptr, false);
+              checkCanvas(*canvas, size, nullptr);
             }
           }
         ft::Settings::get() = ft::PlayerSettings{};

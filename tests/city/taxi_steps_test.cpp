@@ -15,6 +15,14 @@ flowSh stepOf(flowSh::gstate state, int who, ft::Transform* at) {
   return s;
 }
 
+// The walk to the door of car `car`: the step ends when the walker gets in.
+flowSh walkToCar(int car) {
+  flowSh walk = stepOf(flowSh::player, 0, nullptr);
+  walk.ogetCarTrigger = true;
+  walk.oCarTriggerNumber = car;
+  return walk;
+}
+
 class TaxiSteps : public TaxiWorld {
  protected:
   using TaxiWorld::TaxiWorld;
@@ -26,9 +34,7 @@ class TaxiSteps : public TaxiWorld {
       ft::Transform& a = point("A", {0, 0, 40}, places);
       ft::Transform& b = point("B", {40, 0, 40}, places);
       auto& e = lc.addComponent<levelTransFlyTaxi>();
-      flowSh walk = stepOf(flowSh::player, 0, nullptr);
-      walk.ogetCarTrigger = true;
-      walk.oCarTriggerNumber = 1;
+      flowSh walk = walkToCar(1);
       flowSh toA = stepOf(flowSh::car, 1, &a);
       toA.cutscenePlay = cutscene;
       toA.disablePreviousPlayer = true;
@@ -44,9 +50,7 @@ class TaxiSteps : public TaxiWorld {
       ft::GameObject& places = object("Places", {}, &lc.transform());
       ft::Transform& a = point("A", {30, 0, 40}, places);
       auto& e = lc.addComponent<levelTransFlyTaxi>();
-      flowSh walk = stepOf(flowSh::player, 0, nullptr);
-      walk.ogetCarTrigger = true;
-      walk.oCarTriggerNumber = 1;
+      flowSh walk = walkToCar(1);
       flowSh toA = stepOf(flowSh::car, 1, &a);
       toA.disablePreviousPlayer = true;
       e.transitions = {walk, toA, stepOf(flowSh::player, 0, &point("B", {60, 0, 60}, places))};
@@ -73,9 +77,7 @@ TEST_F(TaxiSteps, AFareWaitsAtThePickUpUntilTheCarHasComeForThem) {
     ft::Transform& a = point("A", {0, 0, 40}, places);
     fare = &object("Fare", {2, 0, 40}, &lc.transform());
     auto& e = lc.addComponent<levelTransFlyTaxi>();
-    flowSh walk = stepOf(flowSh::player, 0, nullptr);
-    walk.ogetCarTrigger = true;
-    walk.oCarTriggerNumber = 1;
+    flowSh walk = walkToCar(1);
     flowSh toA = stepOf(flowSh::car, 1, &a);
     toA.disablePreviousPlayer = true;
     toA.fare = fare;

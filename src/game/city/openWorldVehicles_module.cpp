@@ -60,9 +60,7 @@ ft::Sequence openWorldVehicles_module::place() {
       mover->setStartPoint(getIndex(j, points));
       co_await ft::wait(0.02);
       mover->startMoving();
-      started_.emplace_back(mover);
-      waiting_.push_back(0);
-      pace_.push_back(mover->speed);
+      started_.push_back({mover, mover->speed});
       carIndex += 1;
     }
   }
@@ -73,8 +71,8 @@ void openWorldVehicles_module::update() {
   // pedestrians on them, whom the lanes never cross.
   const ft::LayerMask mask = (1u << 0) | (1u << kCarLayer) | (1u << kTrafficLayer);
   const float dt = ft::Time::deltaTime();
-  for (std::size_t i = 0; i < started_.size(); ++i) {
-    ft::PathMover* mover = started_[i].get();
+  for (Started& traffic : started_) {
+    ft::PathMover* mover = traffic.mover.get();
     if (!mover || !mover->isActiveAndEnabled()) continue;
     const ft::Transform& car = mover->transform();
     const glm::vec3 from = car.position() + glm::vec3(0.0f, kLookHeight, 0.0f);
@@ -82,20 +80,20 @@ void openWorldVehicles_module::update() {
                                              ft::QueryTriggers::Ignore);
     const float gap = hit ? hit->distance : kSlowAhead;
     if (gap < kLookAhead) {
-      if (!waiting_[i] && mover->isMoving()) {
+      if (!traffic.waiting && mover->isMoving()) {
         mover->stopMoving();
-        waiting_[i] = 1;
+        traffic.waiting = true;
       }
       continue;
     }
     // Its pace scaled down over the last stretch before what is ahead (a fifth of it at the
     // stopping distance), reached at a car's rates.
     const float wanted =
-        pace_[i] * std::clamp(0.2f + 0.8f * (gap - kLookAhead) / (kSlowAhead - kLookAhead), 0.2f, 1.0f);
-    if (waiting_[i]) {
+        traffic.pace * std::clamp(0.2f + 0.8f * (gap - kLookAhead) / (kSlowAhead - kLookAhead), 0.2f, 1.0f);
+    if (traffic.waiting) {
       mover->setSpeed(0.0f);
       mover->resumeMoving();
-      waiting_[i] = 0;
+      traffic.waiting = false;
     }
     const float now = mover->speed;
     mover->setSpeed(wanted > now ? std::min(wanted, now + kAcceleration * dt)

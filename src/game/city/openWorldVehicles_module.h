@@ -43,9 +43,13 @@ class openWorldVehicles_module : public ft::Component {
  private:
   ft::Sequence place();
   std::mt19937 rng_{ft::randomSeed()};
-  std::vector<ft::Ref<ft::PathMover>> started_;  // the cars put on a path, in order
-  std::vector<char> waiting_;                    // car i is held by something in its way
-  std::vector<float> pace_;                      // car i's own speed, set on its mover at the start
+  // A car put on a path.
+  struct Started {
+    ft::Ref<ft::PathMover> mover;
+    float pace = 0.0f;     // its own speed, set on its mover at the start
+    bool waiting = false;  // held by something in its way
+  };
+  std::vector<Started> started_;  // in the order they were put on
 };
 
 }  // namespace game
